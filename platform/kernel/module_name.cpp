@@ -1,0 +1,15 @@
+#include "platform/kernel/module_name.h"
+
+#include <algorithm>
+#include <cctype>
+
+std::string SharedObjectNameFor(const std::string& moduleName) {
+  constexpr std::string_view kDll = ".dll";
+  if (moduleName.find('/') != std::string::npos || moduleName.size() <= kDll.size())
+    return moduleName;
+  std::string lower = moduleName;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (!lower.ends_with(kDll)) return moduleName;
+  return "lib" + lower.substr(0, lower.size() - kDll.size()) + ".so";
+}

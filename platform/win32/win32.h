@@ -1,0 +1,225 @@
+// The Windows-shaped seam: the one place where hidbench's own code gets the
+// Windows types, constants and calls it uses.
+//
+// On Windows these come from the system's headers. Everywhere else we declare
+// them ourselves, from the published signatures and layouts, and the stand-ins
+// under platform/ implement the calls. Layouts follow Windows' LLP64 model:
+// ULONG, DWORD and LONG are 32-bit; pointer-sized members follow the build.
+#pragma once
+
+#if defined(_WIN32)
+
+#include <hidpi.h>
+#include <hidsdi.h>
+#include <setupapi.h>
+#include <windows.h>
+
+#else
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
+
+#define WINAPI
+#define ANYSIZE_ARRAY 1
+
+using BYTE = std::uint8_t;
+using BOOLEAN = BYTE;
+using BOOL = std::int32_t;
+using CHAR = char;
+using WCHAR = char16_t;
+using USHORT = std::uint16_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using ULONG = std::uint32_t;
+using LONG = std::int32_t;
+using LONG_PTR = std::intptr_t;
+using ULONG_PTR = std::uintptr_t;
+using NTSTATUS = LONG;
+using USAGE = USHORT;
+using PVOID = void*;
+using LPVOID = void*;
+using LPCVOID = const void*;
+using LPSTR = CHAR*;
+using LPCSTR = const CHAR*;
+using PCSTR = const CHAR*;
+using LPDWORD = DWORD*;
+using PDWORD = DWORD*;
+using PULONG = ULONG*;
+using HANDLE = void*;
+using HWND = void*;
+using HLOCAL = void*;
+using HMODULE = void*;
+using HDEVINFO = void*;
+using FARPROC = std::intptr_t(WINAPI*)();
+
+#define TRUE 1
+#define FALSE 0
+
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
+
+struct GUID {
+  std::uint32_t Data1;
+  std::uint16_t Data2;
+  std::uint16_t Data3;
+  std::uint8_t Data4[8];
+};
+using LPGUID = GUID*;
+using LPCGUID = const GUID*;
+
+// Device-setup services.
+struct SP_DEVICE_INTERFACE_DATA {
+  DWORD cbSize;
+  GUID InterfaceClassGuid;
+  DWORD Flags;
+  ULONG_PTR Reserved;
+};
+using PSP_DEVICE_INTERFACE_DATA = SP_DEVICE_INTERFACE_DATA*;
+
+struct SP_DEVINFO_DATA {
+  DWORD cbSize;
+  GUID ClassGuid;
+  DWORD DevInst;
+  ULONG_PTR Reserved;
+};
+using PSP_DEVINFO_DATA = SP_DEVINFO_DATA*;
+
+struct SP_DEVICE_INTERFACE_DETAIL_DATA_A {
+  DWORD cbSize;
+  CHAR DevicePath[ANYSIZE_ARRAY];
+};
+using PSP_DEVICE_INTERFACE_DETAIL_DATA_A = SP_DEVICE_INTERFACE_DETAIL_DATA_A*;
+
+#define DIGCF_DEFAULT 0x00000001
+#define DIGCF_PRESENT 0x00000002
+#define DIGCF_ALLCLASSES 0x00000004
+#define DIGCF_PROFILE 0x00000008
+#define DIGCF_DEVICEINTERFACE 0x00000010
+
+// HID class driver records.
+struct HIDD_ATTRIBUTES {
+  ULONG Size;
+  USHORT VendorID;
+  USHORT ProductID;
+  USHORT VersionNumber;
+};
+using PHIDD_ATTRIBUTES = HIDD_ATTRIBUTES*;
+
+struct HIDP_CAPS {
+  USAGE Usage;
+  USAGE UsagePage;
+  USHORT InputReportByteLength;
+  USHORT OutputReportByteLength;
+  USHORT FeatureReportByteLength;
+  USHORT Reserved[17];
+  USHORT NumberLinkCollectionNodes;
+  USHORT NumberInputButtonCaps;
+  USHORT NumberInputValueCaps;
+  USHORT NumberInputDataIndices;
+  USHORT NumberOutputButtonCaps;
+  USHORT NumberOutputValueCaps;
+  USHORT NumberOutputDataIndices;
+  USHORT NumberFeatureButtonCaps;
+  USHORT NumberFeatureValueCaps;
+  USHORT NumberFeatureDataIndices;
+};
+using PHIDP_CAPS = HIDP_CAPS*;
+
+// Opaque: only the HID class library knows what it points at.
+struct _HIDP_PREPARSED_DATA;
+using PHIDP_PREPARSED_DATA = _HIDP_PREPARSED_DATA*;
+
+#define HIDP_STATUS_SUCCESS (static_cast<NTSTATUS>(0x00110000))
+#define HIDP_STATUS_INVALID_PREPARSED_DATA (static_cast<NTSTATUS>(0xC0110001))
+
+// Kernel file access.
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define FILE_SHARE_READ 0x00000001u
+#define FILE_SHARE_WRITE 0x00000002u
+#define OPEN_EXISTING 3u
+struct SECURITY_ATTRIBUTES;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
+// Messages for error codes.
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100u
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000u
+#define LANG_USER_DEFAULT 0x0400u
+
+// On this platform the thread's last error holds the kernel's errno values, so
+// that the system's text for a code is strerror's. The names the program and
+// its stand-ins use map onto the nearest errno.
+#define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND ENOENT
+#define ERROR_ACCESS_DENIED EACCES
+#define ERROR_INVALID_HANDLE EBADF
+#define ERROR_NOT_ENOUGH_MEMORY ENOMEM
+#define ERROR_INVALID_PARAMETER EINVAL
+#define ERROR_INSUFFICIENT_BUFFER ENOBUFS
+#define ERROR_INVALID_USER_BUFFER EFAULT
+#define ERROR_NO_MORE_ITEMS ENODATA
+#define ERROR_MOD_NOT_FOUND ELIBACC
+#define ERROR_PROC_NOT_FOUND ENOSYS
+#define ERROR_DEVICE_NOT_CONNECTED ENODEV
+#define ERROR_GEN_FAILURE EIO
+
+extern "C" {
+
+// Module loading (kernel32).
+HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
+FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+BOOL WINAPI FreeLibrary(HMODULE hLibModule);
+
+// Errors and their texts (kernel32).
+DWORD WINAPI GetLastError();
+void WINAPI SetLastError(DWORD dwErrCode);
+DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
+                            LPSTR lpBuffer, DWORD nSize, va_list* Arguments);
+HLOCAL WINAPI LocalFree(HLOCAL hMem);
+
+// Files and devices (kernel32).
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+BOOL WINAPI CloseHandle(HANDLE hObject);
+
+// Device-setup services (setupapi).
+HDEVINFO WINAPI SetupDiGetClassDevsA(const GUID* ClassGuid, PCSTR Enumerator, HWND hwndParent,
+                                     DWORD Flags);
+BOOL WINAPI SetupDiEnumDeviceInterfaces(HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA DeviceInfoData,
+                                        const GUID* InterfaceClassGuid, DWORD MemberIndex,
+                                        PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData);
+BOOL WINAPI SetupDiGetDeviceInterfaceDetailA(
+    HDEVINFO DeviceInfoSet, PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData,
+    PSP_DEVICE_INTERFACE_DETAIL_DATA_A DeviceInterfaceDetailData,
+    DWORD DeviceInterfaceDetailDataSize, PDWORD RequiredSize, PSP_DEVINFO_DATA DeviceInfoData);
+BOOL WINAPI SetupDiDestroyDeviceInfoList(HDEVINFO DeviceInfoSet);
+
+}  // extern "C"
+
+#endif  // !_WIN32
+
+// The HID class library's functions, as the program reaches them: through
+// pointers resolved at run time, never by import.
+using PHidD_GetHidGuid = void(WINAPI*)(LPGUID HidGuid);
+using PHidD_GetAttributes = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PHIDD_ATTRIBUTES Attributes);
+using PHidD_GetNumInputBuffers = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PULONG NumberBuffers);
+using PHidD_GetPreparsedData = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject,
+                                                PHIDP_PREPARSED_DATA* PreparsedData);
+using PHidP_GetCaps = NTSTATUS(WINAPI*)(PHIDP_PREPARSED_DATA PreparsedData,
+                                        PHIDP_CAPS Capabilities);
+using PHidD_SetFeature = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVOID ReportBuffer,
+                                          ULONG ReportBufferLength);
+using PHidD_GetManufacturerString = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVOID Buffer,
+                                                     ULONG BufferLength);
+using PHidD_GetProductString = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVOID Buffer,
+                                                ULONG BufferLength);
+using PHidD_FreePreparsedData = BOOLEAN(WINAPI*)(PHIDP_PREPARSED_DATA PreparsedData);
+
+// A resolved entry point, typed with its function's signature. The detour
+// through a generic function pointer is the portable way to retype one.
+template <typename Fn>
+Fn EntryPointAs(FARPROC address) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(address));
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds and runs every test: once as a normal build, once with
+# AddressSanitizer and UndefinedBehaviorSanitizer (with clang, which also
+# builds the fuzz targets).
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/ensure-packages.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DHIDBENCH_SANITIZE=ON -DHIDBENCH_BENCHMARKS=OFF >/dev/null
+cmake --build build-sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
