@@ -29,6 +29,7 @@ HidBindResult BindHidLibrary(const char* moduleName) {
   Resolve(HidLibrary.HidD_SetFeature, "HidD_SetFeature");
   Resolve(HidLibrary.HidD_GetManufacturerString, "HidD_GetManufacturerString");
   Resolve(HidLibrary.HidD_GetProductString, "HidD_GetProductString");
+  Resolve(HidLibrary.HidD_FreePreparsedData, "HidD_FreePreparsedData");
   return {HidLoadedText, true};
 }
 

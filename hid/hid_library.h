@@ -2,7 +2,8 @@
 //
 // The program never imports the library. BindHidLibrary loads it while the
 // main window is being built and resolves the eight entry points the program
-// calls; UnbindHidLibrary releases it when the window closes. An entry point
+// calls (and, apart from them, the optional HidD_FreePreparsedData);
+// UnbindHidLibrary releases it when the window closes. An entry point
 // that the library lacks stays null, and callers must test it before a call.
 #pragma once
 
@@ -20,6 +21,10 @@ struct HidLibraryBinding {
   PHidD_SetFeature HidD_SetFeature = nullptr;
   PHidD_GetManufacturerString HidD_GetManufacturerString = nullptr;
   PHidD_GetProductString HidD_GetProductString = nullptr;
+
+  // Not one of the eight the program calls by name: the search uses it, when
+  // the library has it, to give back the preparsed data it asked for.
+  PHidD_FreePreparsedData HidD_FreePreparsedData = nullptr;
 };
 
 // The process-wide binding, empty until BindHidLibrary loads the library.
