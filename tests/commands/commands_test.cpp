@@ -74,6 +74,9 @@ struct SendCase {
   std::vector<BYTE> bytes;
   const char* status;
 };
+void PrintTo(const SendCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SendTest : public CommandsTest, public testing::WithParamInterface<SendCase> {};
 

@@ -118,6 +118,9 @@ struct EarlyEnd {
   const char* name;
   std::function<void(ScriptedSystem&)> arrange;
 };
+void PrintTo(const EarlyEnd& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SearchEndsEarlyTest : public DeviceSearchTest,
                             public testing::WithParamInterface<EarlyEnd> {};
@@ -178,6 +181,9 @@ struct PathFailure {
   std::function<void(ScriptedSystem&)> arrange;
   const char* status;
 };
+void PrintTo(const PathFailure& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PathFailureTest : public DeviceSearchTest, public testing::WithParamInterface<PathFailure> {};
 
@@ -261,6 +267,9 @@ struct QueryFailure {
   std::vector<int> keptRows;
   bool statusKept;
 };
+void PrintTo(const QueryFailure& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class QueryFailureTest : public DeviceSearchTest,
                          public testing::WithParamInterface<QueryFailure> {};
@@ -417,6 +426,9 @@ struct DeviceStringCase {
   std::u16string units;
   std::string cell;
 };
+void PrintTo(const DeviceStringCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DeviceStringSearchTest : public DeviceSearchTest,
                                public testing::WithParamInterface<DeviceStringCase> {};
