@@ -59,7 +59,8 @@ class Parser {
     std::size_t offset = 0;
     Item item;
     while (offset < bytes_.size()) {
-      if (!FetchItem(bytes_, offset, item)) return Fail(ReportDescriptorError::TruncatedItem, offset);
+      if (!FetchItem(bytes_, offset, item))
+        return Fail(ReportDescriptorError::TruncatedItem, offset);
       ReportDescriptorError error = ReportDescriptorError::None;
       switch (item.Type) {
         case ItemType::Main:

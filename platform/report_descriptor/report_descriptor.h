@@ -29,12 +29,12 @@ enum class ReportDescriptorError {
   EndCollectionWithoutCollection,  // End Collection with none open
   PushStackOverflow,               // more than kReportDescriptorMaxPushDepth Pushes
   PopWithoutPush,
-  CollectionTooDeep,  // more than kReportDescriptorMaxCollectionDepth nested
-  ReportTooLong,      // a report would exceed 65535 bytes
-  TooManyReportIds,   // a report ID above 255 (the ID table holds 1..255)
-  InvalidReportId,    // report ID 0, which is reserved
-  TooManyCollections, // more than 65535 collections
-  NoCollection,       // no collection at all: nothing a device could expose
+  CollectionTooDeep,   // more than kReportDescriptorMaxCollectionDepth nested
+  ReportTooLong,       // a report would exceed 65535 bytes
+  TooManyReportIds,    // a report ID above 255 (the ID table holds 1..255)
+  InvalidReportId,     // report ID 0, which is reserved
+  TooManyCollections,  // more than 65535 collections
+  NoCollection,        // no collection at all: nothing a device could expose
 };
 
 // Bounds on what a descriptor may ask of the parser's fixed-size state.
