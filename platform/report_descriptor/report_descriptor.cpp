@@ -169,6 +169,8 @@ class Parser {
       return ReportDescriptorError::CollectionTooDeep;
     }
     if (collections_ == kMaxCollections) return ReportDescriptorError::TooManyCollections;
+    // A short usage takes the usage page in force at the Collection item, as
+    // in the kernel's parser, so a page set between the two still applies.
     if (depth_ == 0 && collections_ == 0) {
       summary_.UsagePage = locals_.ExtendedUsage ? static_cast<std::uint16_t>(locals_.Usage >> 16)
                                                  : globals_.UsagePage;
