@@ -9,9 +9,14 @@
 namespace {
 
 struct BadFile {
-  const char* json;
-  const char* expectedInMessage;
+  std::string name;  // names the test case
+  std::string json;
+  std::string expectedInMessage;
 };
+
+void PrintTo(const BadFile& file, std::ostream* os) {
+  *os << file.json;
+}
 
 constexpr const char* Good =
     R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": "C0")";
@@ -37,47 +42,53 @@ TEST_P(DeviceFileTest, IsRefusedWithTheDeviceAndField) {
   EXPECT_FALSE(std::filesystem::exists(root));
 }
 
-const std::string Cases[][2] = {
-    {"[{\"bus\": ", "not valid JSON"},
-    {R"({"bus": "usb"})", "top-level array"},
-    {"[42]", "device 0 is not a JSON object"},
-    {Devices(R"("bus": "usb", "product_id": 2, "report_descriptor": "C0")"),
+const std::vector<BadFile> BadFiles = {
+    {"NotJson", "[{\"bus\": ", "not valid JSON"},
+    {"NotAnArray", R"({"bus": "usb"})", "top-level array"},
+    {"NotAnObject", "[42]", "device 0 is not a JSON object"},
+    {"MissingVendor", Devices(R"("bus": "usb", "product_id": 2, "report_descriptor": "C0")"),
      "device 0 (node 0), field \"vendor_id\": missing"},
-    {Devices(
+    {"VendorTooLarge",
+     Devices(
          Good,
          R"("node": 7, "bus": "usb", "vendor_id": "0x1FFFF", "product_id": 2, "report_descriptor": "C0")"),
      "device 1 (node 7), field \"vendor_id\""},
-    {Devices(R"("bus": "usb", "vendor_id": -1, "product_id": 2, "report_descriptor": "C0")"),
+    {"NegativeVendor",
+     Devices(R"("bus": "usb", "vendor_id": -1, "product_id": 2, "report_descriptor": "C0")"),
      "field \"vendor_id\""},
-    {Devices(R"("bus": "usb", "vendor_id": 1, "product_id": "12g", "report_descriptor": "C0")"),
+    {"ProductNotHex",
+     Devices(R"("bus": "usb", "vendor_id": 1, "product_id": "12g", "report_descriptor": "C0")"),
      "field \"product_id\""},
-    {Devices(R"("bus": "serial", "vendor_id": 1, "product_id": 2, "report_descriptor": "C0")"),
+    {"UnknownBus",
+     Devices(R"("bus": "serial", "vendor_id": 1, "product_id": 2, "report_descriptor": "C0")"),
      "field \"bus\": \"serial\" is not one of"},
-    {Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": "05 0")"),
+    {"OddHexDigits",
+     Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": "05 0")"),
      "field \"report_descriptor\": odd number of hex digits"},
-    {Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": "05 0x01")"),
+    {"NotHex",
+     Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": "05 0x01")"),
      "field \"report_descriptor\": unexpected character 'x'"},
-    {Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": "")"),
+    {"EmptyDescriptor",
+     Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": "")"),
      "field \"report_descriptor\": the report descriptor is empty"},
-    {Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": 5)"),
+    {"DescriptorNotText",
+     Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": 5)"),
      "field \"report_descriptor\": expected a string"},
-    {Devices(std::string(Good) + R"(, "feature_reports": "maybe")"),
+    {"UnknownFeatureAnswer", Devices(std::string(Good) + R"(, "feature_reports": "maybe")"),
      "field \"feature_reports\": \"maybe\" is not one of accept, stall, gone"},
-    {Devices(std::string(Good) + R"(, "open": "never")"), "field \"open\""},
-    {Devices(std::string(Good) + R"(, "manufacturer": 12)"), "field \"manufacturer\""},
-    {Devices(std::string(Good) + R"(, "vendor": 12)"), "field \"vendor\": unknown field"},
-    {Devices(std::string(Good) + R"(, "node": 64)"), "field \"node\""},
-    {Devices(std::string(Good) + R"(, "node": 5)", std::string(Good) + R"(, "node": 5)"),
+    {"UnknownOpenAnswer", Devices(std::string(Good) + R"(, "open": "never")"), "field \"open\""},
+    {"ManufacturerNotText", Devices(std::string(Good) + R"(, "manufacturer": 12)"),
+     "field \"manufacturer\""},
+    {"UnknownField", Devices(std::string(Good) + R"(, "vendor": 12)"),
+     "field \"vendor\": unknown field"},
+    {"NodeTooLarge", Devices(std::string(Good) + R"(, "node": 64)"), "field \"node\""},
+    {"DuplicateNode",
+     Devices(std::string(Good) + R"(, "node": 5)", std::string(Good) + R"(, "node": 5)"),
      "device 1 (node 5), field \"node\": another device already uses this node"},
 };
 
-std::vector<BadFile> BadFiles() {
-  std::vector<BadFile> files;
-  for (const auto& badCase : Cases) files.push_back({badCase[0].c_str(), badCase[1].c_str()});
-  return files;
-}
-
-INSTANTIATE_TEST_SUITE_P(Mistakes, DeviceFileTest, ::testing::ValuesIn(BadFiles()));
+INSTANTIATE_TEST_SUITE_P(Mistakes, DeviceFileTest, ::testing::ValuesIn(BadFiles),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(DeviceFile, DescriptorOverTheKernelLimitIsRefused) {
   std::string descriptor;
