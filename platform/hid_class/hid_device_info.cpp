@@ -7,8 +7,8 @@
 #include "platform/device_setup/hid_interface_guid.h"
 #include "platform/hid_class/hid_exports.h"
 #include "platform/hid_class/hidraw_device.h"
+#include "platform/hid_class/hidraw_location.h"
 #include "platform/hid_class/hidraw_sysfs.h"
-#include "platform/hid_class/usb_parent.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ constexpr ULONG LeastAttributesSize = 10;
 // The USB device's release number (bcdDevice, four hex digits), or 0 when
 // the device is no USB device or its tree does not tell.
 USHORT UsbReleaseNumber(int fd) {
-  const auto usbDirectory = UsbDeviceDirectoryOf(fd);
-  if (!usbDirectory) return 0;
-  const auto text = ReadAttribute(*usbDirectory + "/bcdDevice");
+  const auto location = LocateHidraw(fd);
+  if (!location || !location->usbDirectory) return 0;
+  const auto text = ReadAttribute(*location->usbDirectory + "/bcdDevice");
   if (!text) return 0;
   USHORT value = 0;
   const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value, 16);

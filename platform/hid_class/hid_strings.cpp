@@ -11,8 +11,8 @@
 
 #include "platform/hid_class/hid_exports.h"
 #include "platform/hid_class/hidraw_device.h"
+#include "platform/hid_class/hidraw_location.h"
 #include "platform/hid_class/hidraw_sysfs.h"
-#include "platform/hid_class/usb_parent.h"
 #include "platform/hid_class/utf16.h"
 
 namespace {
@@ -22,35 +22,38 @@ enum class DeviceString { Manufacturer, Product };
 // No string of that kind: the device names none.
 constexpr int NoString = ENODATA;
 
-std::optional<std::string> UsbString(int fd, DeviceString which) {
-  const auto usbDirectory = UsbDeviceDirectoryOf(fd);
-  if (!usbDirectory) return std::nullopt;
-  auto text = ReadAttribute(*usbDirectory +
+std::optional<std::string> UsbString(const HidrawLocation& location, DeviceString which) {
+  if (!location.usbDirectory) {
+    errno = NoString;
+    return std::nullopt;
+  }
+  auto text = ReadAttribute(*location.usbDirectory +
                             (which == DeviceString::Manufacturer ? "/manufacturer" : "/product"));
   if (!text) errno = NoString;
   return text;
 }
 
-std::optional<std::string> HidName(int fd) {
-  const auto classDirectory = HidrawClassDirectory(fd);
-  if (!classDirectory) return std::nullopt;
-  const auto uevent = ReadAttribute(*classDirectory + "/device/uevent");
+std::optional<std::string> HidName(const HidrawLocation& location) {
+  const auto uevent = ReadAttribute(location.hidDirectory + "/uevent");
   if (!uevent) return std::nullopt;
   auto name = UeventValue(*uevent, "HID_NAME");
   if (!name) errno = NoString;
   return name;
 }
 
-// The string in UTF-8, or nullopt with errno set.
+// The string in UTF-8, or nullopt with errno set. The device is asked first,
+// so that one that has gone says so.
 std::optional<std::string> DeviceStringText(int fd, DeviceString which) {
   const auto info = RawDeviceInfo(fd);
   if (!info) return std::nullopt;
-  if (info->bustype == BUS_USB) return UsbString(fd, which);
-  if (which == DeviceString::Manufacturer) {
+  const bool usb = info->bustype == BUS_USB;
+  if (!usb && which == DeviceString::Manufacturer) {
     errno = NoString;
     return std::nullopt;
   }
-  return HidName(fd);
+  const auto location = LocateHidraw(fd);
+  if (!location) return std::nullopt;
+  return usb ? UsbString(*location, which) : HidName(*location);
 }
 
 BOOLEAN GetDeviceString(HANDLE handle, PVOID buffer, ULONG bufferLength, DeviceString which) {

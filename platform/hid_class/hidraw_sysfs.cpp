@@ -4,7 +4,6 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,16 +36,11 @@ std::optional<std::string> NoHidrawNode() {
 
 }  // namespace
 
-std::optional<std::string> HidrawClassDirectory(int fd) {
-  struct stat status {};
-  if (fd < 0 || fstat(fd, &status) != 0) {
-    errno = EBADF;
-    return std::nullopt;
-  }
+std::optional<std::string> HidrawClassDirectory(int fd, const struct statx& status) {
   std::string directory;
-  if (S_ISCHR(status.st_mode)) {
-    directory = SysfsRoot() + "/dev/char/" + std::to_string(major(status.st_rdev)) + ":" +
-                std::to_string(minor(status.st_rdev));
+  if (S_ISCHR(status.stx_mode)) {
+    directory = SysfsRoot() + "/dev/char/" + std::to_string(status.stx_rdev_major) + ":" +
+                std::to_string(status.stx_rdev_minor);
   } else {
     // A node served from a file: known by its name. A node that has since
     // gone reads "hidrawN (deleted)" and so is no hidraw node.

@@ -7,14 +7,17 @@
 // idVendor attribute.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
 
-// The class directory of the hidraw node open on fd. nullopt, with errno set,
-// when fd is no open descriptor (EBADF) or names no hidraw node that the tree
-// still lists (ENODEV).
-std::optional<std::string> HidrawClassDirectory(int fd);
+// The class directory of the hidraw node open on fd, whose status is given
+// (type and device number at least). nullopt, with errno ENODEV, when fd
+// names no hidraw node that the tree still lists.
+std::optional<std::string> HidrawClassDirectory(int fd, const struct statx& status);
 
 // The real path of the HID device directory above a class directory.
 std::optional<std::string> HidDeviceDirectory(const std::string& classDirectory);
