@@ -1,0 +1,54 @@
+#pragma once
+
+// Reads a HID report descriptor -- bytes that come straight from a device and
+// are therefore untrusted -- and works out the capabilities that Windows'
+// HidP_GetCaps would give for it.
+//
+// Guarantees, whatever the bytes: no read outside the span, time linear in its
+// length, constant memory (no allocation), and either a summary or an error
+// with the byte offset of the item where parsing stopped. There is no limit on
+// the descriptor's length.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+struct ReportDescriptorSummary {
+  std::uint16_t UsagePage = 0;  // of the first top-level collection
+  std::uint16_t Usage = 0;
+  std::uint16_t InputReportByteLength = 0;
+  std::uint16_t OutputReportByteLength = 0;
+  std::uint16_t FeatureReportByteLength = 0;
+  std::uint16_t NumberLinkCollectionNodes = 0;  // number of collections
+};
+
+enum class ReportDescriptorError {
+  None,
+  TruncatedItem,                   // an item's data runs past the end
+  UnbalancedCollection,            // collections still open at the end
+  EndCollectionWithoutCollection,  // End Collection with none open
+  PushStackOverflow,               // more than kReportDescriptorMaxPushDepth Pushes
+  PopWithoutPush,
+  CollectionTooDeep,   // more than kReportDescriptorMaxCollectionDepth nested
+  ReportTooLong,       // a report would exceed 65535 bytes
+  TooManyReportIds,    // a report ID above 255 (the ID table holds 1..255)
+  InvalidReportId,     // report ID 0, which is reserved
+  TooManyCollections,  // more than 65535 collections
+  NoCollection,        // no collection at all: nothing a device could expose
+};
+
+// Bounds on what a descriptor may ask of the parser's fixed-size state.
+inline constexpr int kReportDescriptorMaxPushDepth = 16;
+inline constexpr int kReportDescriptorMaxCollectionDepth = 64;
+
+struct ReportDescriptorParse {
+  ReportDescriptorError Error = ReportDescriptorError::None;
+  std::size_t ErrorOffset = 0;  // byte offset of the item where parsing failed
+  ReportDescriptorSummary Summary;
+  bool Ok() const { return Error == ReportDescriptorError::None; }
+};
+
+ReportDescriptorParse ParseReportDescriptor(std::span<const std::uint8_t> descriptor);
+
+// Short English text for an error; never null.
+const char* DescribeReportDescriptorError(ReportDescriptorError error);

@@ -1,0 +1,112 @@
+// hidbench-virtual as a demo runs it: the shipped sample, "ready", SIGTERM.
+#include <linux/hidraw.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tests/support/virtual_bench_test.h"
+#include "tests/tools/virtual_bench/bench_devices.h"
+
+namespace {
+
+class CommandLineTest : public VirtualBenchTest {
+ protected:
+  void TearDown() override {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    if (output_ >= 0) close(output_);
+    VirtualBenchTest::TearDown();
+  }
+
+  // Starts the program with stdout on a pipe and stderr on `errorsPath`.
+  void Run(const std::string& devices, const std::string& root, const std::string& errorsPath) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    child_ = fork();
+    ASSERT_GE(child_, 0);
+    if (child_ == 0) {
+      dup2(pipeEnds[1], STDOUT_FILENO);
+      const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(errors, STDERR_FILENO);
+      execl(HIDBENCH_VIRTUAL_PROGRAM, HIDBENCH_VIRTUAL_PROGRAM, devices.c_str(), root.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipeEnds[1]);
+    output_ = pipeEnds[0];
+  }
+
+  // Everything the program writes to stdout until it ends or a minute passes.
+  std::string ReadLine() {
+    std::string line;
+    pollfd wait = {output_, POLLIN, 0};
+    while (line.find('\n') == std::string::npos && poll(&wait, 1, 60000) == 1) {
+      char chunk[64];
+      const ssize_t count = read(output_, chunk, sizeof chunk);
+      if (count <= 0) break;
+      line.append(chunk, count);
+    }
+    return line;
+  }
+
+  int WaitForExit() {
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  pid_t child_ = -1;
+  int output_ = -1;
+};
+
+TEST_F(CommandLineTest, ServesTheSampleUntilSigterm) {
+  if (!RequireBench()) return;
+  const std::string root = WorkDir() + "/root";
+  Run(HIDBENCH_SAMPLE_DEVICES, root, WorkDir() + "/errors");
+  ASSERT_EQ(ReadLine(), "ready\n") << ReadWholeFile(WorkDir() + "/errors").value_or("");
+
+  EXPECT_EQ(ListDirectory(root + "/dev"),
+            std::vector<std::string>({"hidraw0", "hidraw1", "hidraw2", "hidraw3"}));
+  const auto uevent = ReadWholeFile(root + "/sys/class/hidraw/hidraw0/device/uevent");
+  EXPECT_NE(uevent.value_or("").find("HID_NAME=Logitech USB Keyboard\n"), std::string::npos);
+  // The sample's last device is the one that stalls.
+  const int fd = open((root + "/dev/hidraw3").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  std::uint8_t report[2] = {0x01, 0x55};
+  EXPECT_EQ(ioctl(fd, HIDIOCSFEATURE(sizeof report), report), -1);
+  EXPECT_EQ(errno, EPIPE);
+  close(fd);
+
+  ASSERT_EQ(kill(child_, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_TRUE(ListDirectory(root).empty()) << "still mounted after SIGTERM";
+}
+
+TEST_F(CommandLineTest, BadInputEndsWithAMessage) {
+  const std::string dir = WorkDir();
+  const std::string devices = dir + "/devices.json";
+  const int fd = open(devices.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string text = R"([{"bus": "usb", "vendor_id": 1}])";
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+
+  Run(devices, dir + "/root", dir + "/errors");
+  EXPECT_EQ(ReadLine(), "");
+  EXPECT_NE(WaitForExit(), 0);
+  EXPECT_NE(ReadWholeFile(dir + "/errors").value_or("").find("field \"product_id\": missing"),
+            std::string::npos);
+
+  Run(dir + "/absent.json", dir + "/root", dir + "/errors");
+  EXPECT_NE(WaitForExit(), 0);
+  EXPECT_NE(ReadWholeFile(dir + "/errors").value_or("").find("cannot read"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Mistakes in a device-description file are refused before anything is
+// mounted, with a message that names the device and the field.
+#include <filesystem>
+#include <stdexcept>
+
+#include "tests/support/virtual_bench_test.h"
+#include "tools/virtual_bench/virtual_bench.h"
+
+namespace {
+
+struct BadFile {
+  std::string name;  // names the test case
+  std::string json;
+  std::string expectedInMessage;
+};
+
+void PrintTo(const BadFile& file, std::ostream* os) {
+  *os << file.json;
+}
+
+constexpr const char* Good =
+    R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": "C0")";
+
+std::string Devices(const std::string& first, const std::string& second = "") {
+  std::string text = "[{" + first + "}";
+  if (!second.empty()) text += ", {" + second + "}";
+  return text + "]";
+}
+
+class DeviceFileTest : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(DeviceFileTest, IsRefusedWithTheDeviceAndField) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / "hidbench-never-mounted";
+  try {
+    vbench::VirtualBench::Start(GetParam().json, root.string());
+    FAIL() << "accepted: " << GetParam().json;
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().expectedInMessage), std::string::npos)
+        << "message: " << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+const std::vector<BadFile> BadFiles = {
+    {"NotJson", "[{\"bus\": ", "not valid JSON"},
+    {"NotAnArray", R"({"bus": "usb"})", "top-level array"},
+    {"NotAnObject", "[42]", "device 0 is not a JSON object"},
+    {"MissingVendor", Devices(R"("bus": "usb", "product_id": 2, "report_descriptor": "C0")"),
+     "device 0 (node 0), field \"vendor_id\": missing"},
+    {"VendorTooLarge",
+     Devices(
+         Good,
+         R"("node": 7, "bus": "usb", "vendor_id": "0x1FFFF", "product_id": 2, "report_descriptor": "C0")"),
+     "device 1 (node 7), field \"vendor_id\""},
+    {"NegativeVendor",
+     Devices(R"("bus": "usb", "vendor_id": -1, "product_id": 2, "report_descriptor": "C0")"),
+     "field \"vendor_id\""},
+    {"ProductNotHex",
+     Devices(R"("bus": "usb", "vendor_id": 1, "product_id": "12g", "report_descriptor": "C0")"),
+     "field \"product_id\""},
+    {"UnknownBus",
+     Devices(R"("bus": "serial", "vendor_id": 1, "product_id": 2, "report_descriptor": "C0")"),
+     "field \"bus\": \"serial\" is not one of"},
+    {"OddHexDigits",
+     Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": "05 0")"),
+     "field \"report_descriptor\": odd number of hex digits"},
+    {"NotHex",
+     Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": "05 0x01")"),
+     "field \"report_descriptor\": unexpected character 'x'"},
+    {"EmptyDescriptor",
+     Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": "")"),
+     "field \"report_descriptor\": the report descriptor is empty"},
+    {"DescriptorNotText",
+     Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": 5)"),
+     "field \"report_descriptor\": expected a string"},
+    {"UnknownFeatureAnswer", Devices(std::string(Good) + R"(, "feature_reports": "maybe")"),
+     "field \"feature_reports\": \"maybe\" is not one of accept, stall, gone"},
+    {"UnknownOpenAnswer", Devices(std::string(Good) + R"(, "open": "never")"), "field \"open\""},
+    {"ManufacturerNotText", Devices(std::string(Good) + R"(, "manufacturer": 12)"),
+     "field \"manufacturer\""},
+    {"UnknownField", Devices(std::string(Good) + R"(, "vendor": 12)"),
+     "field \"vendor\": unknown field"},
+    {"NodeTooLarge", Devices(std::string(Good) + R"(, "node": 64)"), "field \"node\""},
+    {"DuplicateNode",
+     Devices(std::string(Good) + R"(, "node": 5)", std::string(Good) + R"(, "node": 5)"),
+     "device 1 (node 5), field \"node\": another device already uses this node"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mistakes, DeviceFileTest, ::testing::ValuesIn(BadFiles),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(DeviceFile, DescriptorOverTheKernelLimitIsRefused) {
+  std::string descriptor;
+  for (int i = 0; i < 4097; ++i) descriptor += "C0";
+  const std::string json =
+      Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": ")" +
+              descriptor + "\"");
+  EXPECT_THROW(vbench::VirtualBench::Start(json, "/nonexistent/never"), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+#define FUSE_USE_VERSION 35
+
+#include "tools/virtual_bench/bench_server.h"
+
+#include <fuse_lowlevel.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+#include "tools/virtual_bench/hidraw_ioctl.h"
+
+namespace vbench {
+
+// Nothing is cached in the kernel: devices can vanish and the log grows, and
+// every answer must show that at once.
+constexpr double NoCaching = 0.0;
+
+struct FuseHandlers {
+  static BenchServer& Server(fuse_req_t req) {
+    return *static_cast<BenchServer*>(fuse_req_userdata(req));
+  }
+
+  // Fills `st` for a known inode; caller holds the mutex.
+  static void Stat(const BenchServer& server, fuse_ino_t inode, const TreeNode& node,
+                   struct stat& st) {
+    st = {};
+    st.st_ino = inode;
+    st.st_uid = getuid();
+    st.st_gid = getgid();
+    st.st_atime = st.st_mtime = st.st_ctime = server.startTime_;
+    st.st_nlink = 1;
+    switch (node.kind) {
+      case NodeKind::Directory:
+        st.st_mode = S_IFDIR | 0755;
+        st.st_nlink = 2;
+        break;
+      case NodeKind::Attribute:
+        st.st_mode = S_IFREG | 0444;
+        st.st_size = static_cast<off_t>(node.content.size());
+        break;
+      case NodeKind::Symlink:
+        st.st_mode = S_IFLNK | 0777;
+        st.st_size = static_cast<off_t>(node.content.size());
+        break;
+      case NodeKind::DeviceNode:
+        st.st_mode = S_IFREG | 0666;
+        break;
+      case NodeKind::ReportLog:
+        st.st_mode = S_IFREG | 0444;
+        st.st_size = static_cast<off_t>(server.log_.Text().size());
+        break;
+    }
+  }
+
+  static void ReplySlice(fuse_req_t req, const std::string& bytes, off_t offset, size_t size) {
+    if (offset < 0 || static_cast<size_t>(offset) >= bytes.size()) {
+      fuse_reply_buf(req, nullptr, 0);
+    } else {
+      fuse_reply_buf(req, bytes.data() + offset, std::min(size, bytes.size() - offset));
+    }
+  }
+
+  static void Lookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
+    BenchServer& server = Server(req);
+    std::lock_guard lock(server.mutex_);
+    const fuse_ino_t inode = server.tree_.Lookup(parent, name);
+    const TreeNode* node = server.tree_.Find(inode);
+    if (node == nullptr || !server.Visible(*node)) {
+      fuse_reply_err(req, ENOENT);
+      return;
+    }
+    fuse_entry_param entry{};
+    entry.ino = inode;
+    entry.attr_timeout = NoCaching;
+    entry.entry_timeout = NoCaching;
+    Stat(server, inode, *node, entry.attr);
+    fuse_reply_entry(req, &entry);
+  }
+
+  static void GetAttr(fuse_req_t req, fuse_ino_t inode, fuse_file_info*) {
+    BenchServer& server = Server(req);
+    std::lock_guard lock(server.mutex_);
+    const TreeNode* node = server.tree_.Find(inode);
+    if (node == nullptr) {
+      fuse_reply_err(req, ENOENT);
+      return;
+    }
+    struct stat st;
+    Stat(server, inode, *node, st);
+    fuse_reply_attr(req, &st, NoCaching);
+  }
+
+  static void ReadLink(fuse_req_t req, fuse_ino_t inode) {
+    const TreeNode* node = Server(req).tree_.Find(inode);
+    if (node == nullptr || node->kind != NodeKind::Symlink) {
+      fuse_reply_err(req, EINVAL);
+      return;
+    }
+    fuse_reply_readlink(req, node->content.c_str());
+  }
+
+  static void ReadDir(fuse_req_t req, fuse_ino_t inode, size_t size, off_t offset,
+                      fuse_file_info*) {
+    BenchServer& server = Server(req);
+    std::string listing;
+    {
+      std::lock_guard lock(server.mutex_);
+      const TreeNode* node = server.tree_.Find(inode);
+      if (node == nullptr || node->kind != NodeKind::Directory) {
+        fuse_reply_err(req, ENOTDIR);
+        return;
+      }
+      const auto add = [&](const std::string& name, fuse_ino_t child) {
+        struct stat st {};
+        st.st_ino = child;
+        const size_t entrySize = fuse_add_direntry(req, nullptr, 0, name.c_str(), nullptr, 0);
+        const size_t start = listing.size();
+        listing.resize(start + entrySize);
+        fuse_add_direntry(req, listing.data() + start, entrySize, name.c_str(), &st,
+                          static_cast<off_t>(listing.size()));
+      };
+      add(".", inode);
+      add("..", node->parent);
+      for (const auto& [name, child] : node->children) {
+        if (server.Visible(*server.tree_.Find(child))) add(name, child);
+      }
+    }
+    ReplySlice(req, listing, offset, size);
+  }
+
+  static void Open(fuse_req_t req, fuse_ino_t inode, fuse_file_info* fi) {
+    BenchServer& server = Server(req);
+    std::lock_guard lock(server.mutex_);
+    const TreeNode* node = server.tree_.Find(inode);
+    if (node == nullptr || !server.Visible(*node)) {
+      fuse_reply_err(req, ENOENT);
+      return;
+    }
+    if (node->kind == NodeKind::Directory) {
+      fuse_reply_err(req, EISDIR);
+      return;
+    }
+    if (node->kind == NodeKind::DeviceNode) {
+      if (server.devices_[node->device].openDenied) {
+        fuse_reply_err(req, EACCES);
+        return;
+      }
+    } else if ((fi->flags & O_ACCMODE) != O_RDONLY) {
+      fuse_reply_err(req, EACCES);
+      return;
+    }
+    // Every read comes here, so sizes and contents are always current.
+    fi->direct_io = 1;
+    fuse_reply_open(req, fi);
+  }
+
+  static void Read(fuse_req_t req, fuse_ino_t inode, size_t size, off_t offset, fuse_file_info*) {
+    BenchServer& server = Server(req);
+    const TreeNode* node = server.tree_.Find(inode);
+    if (node == nullptr) {
+      fuse_reply_err(req, ENOENT);
+    } else if (node->kind == NodeKind::Attribute) {
+      ReplySlice(req, node->content, offset, size);
+    } else if (node->kind == NodeKind::ReportLog) {
+      std::string text;
+      {
+        std::lock_guard lock(server.mutex_);
+        text = server.log_.Text();
+      }
+      ReplySlice(req, text, offset, size);
+    } else {
+      // No input reports ever arrive on a virtual device.
+      fuse_reply_err(req, EAGAIN);
+    }
+  }
+
+  static void Write(fuse_req_t req, fuse_ino_t, const char*, size_t, off_t, fuse_file_info*) {
+    fuse_reply_err(req, EINVAL);
+  }
+
+  static void Ioctl(fuse_req_t req, fuse_ino_t inode, unsigned int cmd, void*, fuse_file_info*,
+                    unsigned flags, const void* inBuffer, size_t inSize, size_t outSize) {
+    BenchServer& server = Server(req);
+    const TreeNode* node = server.tree_.Find(inode);
+    if (flags & FUSE_IOCTL_COMPAT) {
+      fuse_reply_err(req, ENOSYS);
+      return;
+    }
+    if (node == nullptr || node->kind != NodeKind::DeviceNode) {
+      fuse_reply_err(req, ENOTTY);
+      return;
+    }
+    IoctlAnswer answer;
+    {
+      std::lock_guard lock(server.mutex_);
+      if (server.removed_[node->device]) {
+        fuse_reply_err(req, ENODEV);
+        return;
+      }
+      const std::span<const std::uint8_t> in(static_cast<const std::uint8_t*>(inBuffer), inSize);
+      answer = AnswerHidrawIoctl(server.devices_[node->device], node->device, cmd, in, outSize,
+                                 server.log_);
+    }
+    if (answer.error != 0) {
+      fuse_reply_err(req, answer.error);
+    } else {
+      fuse_reply_ioctl(req, answer.result, answer.out.data(), answer.out.size());
+    }
+  }
+};
+
+namespace {
+
+// Filled field by field: C++ designated initializers would have to name all
+// forty-odd members to keep -Wextra quiet.
+fuse_lowlevel_ops MakeOperations() {
+  fuse_lowlevel_ops operations{};
+  operations.lookup = FuseHandlers::Lookup;
+  operations.getattr = FuseHandlers::GetAttr;
+  operations.readlink = FuseHandlers::ReadLink;
+  operations.open = FuseHandlers::Open;
+  operations.read = FuseHandlers::Read;
+  operations.write = FuseHandlers::Write;
+  operations.readdir = FuseHandlers::ReadDir;
+  operations.ioctl = FuseHandlers::Ioctl;
+  return operations;
+}
+
+const fuse_lowlevel_ops BenchOperations = MakeOperations();
+
+}  // namespace
+
+BenchServer::BenchServer(std::vector<DeviceDescription> devices)
+    : devices_(std::move(devices)),
+      tree_(devices_),
+      startTime_(static_cast<long>(std::time(nullptr))),
+      removed_(devices_.size(), false) {}
+
+BenchServer::~BenchServer() {
+  Stop();
+}
+
+bool BenchServer::Visible(const TreeNode& node) const {
+  return node.device < 0 || !removed_[node.device];
+}
+
+void BenchServer::Mount(const std::string& root) {
+  std::vector<std::string> arguments = {"hidbench-virtual", "-o", "fsname=hidbench-virtual"};
+  // Lets a program run by another user (a demo) see a bench that root mounted.
+  if (geteuid() == 0) arguments.back() += ",allow_other";
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  fuse_args args = FUSE_ARGS_INIT(static_cast<int>(argv.size()), argv.data());
+  session_ = fuse_session_new(&args, &BenchOperations, sizeof BenchOperations, this);
+  fuse_opt_free_args(&args);
+  if (session_ == nullptr) throw std::runtime_error("cannot create a FUSE session");
+  errno = 0;
+  if (fuse_session_mount(session_, root.c_str()) != 0) {
+    const int error = errno;
+    fuse_session_destroy(session_);
+    session_ = nullptr;
+    throw std::runtime_error("cannot mount the bench at " + root +
+                             (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+  }
+  stopEvent_ = eventfd(0, EFD_CLOEXEC);
+  if (stopEvent_ < 0) {
+    const int error = errno;
+    fuse_session_unmount(session_);
+    fuse_session_destroy(session_);
+    session_ = nullptr;
+    throw std::runtime_error(std::string("eventfd: ") + std::strerror(error));
+  }
+  thread_ = std::thread([this] { Serve(); });
+
+  struct stat st;
+  if (stat((root + "/sys").c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    const int error = errno;
+    Stop();
+    throw std::runtime_error("the bench mounted at " + root +
+                             " does not answer: " + std::strerror(error));
+  }
+}
+
+// Like fuse_session_loop, but also wakes on stopEvent_, so Stop() never waits
+// for a request that may never come.
+void BenchServer::Serve() {
+  fuse_buf buffer{};
+  pollfd waits[2] = {{fuse_session_fd(session_), POLLIN, 0}, {stopEvent_, POLLIN, 0}};
+  for (;;) {
+    if (poll(waits, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (waits[1].revents != 0) break;
+    if (waits[0].revents & (POLLERR | POLLHUP | POLLNVAL)) break;
+    if (!(waits[0].revents & POLLIN)) continue;
+    const int received = fuse_session_receive_buf(session_, &buffer);
+    if (received == -EINTR || received == -EAGAIN || received == -ENOENT) continue;
+    if (received <= 0) break;
+    fuse_session_process_buf(session_, &buffer);
+  }
+  std::free(buffer.mem);
+}
+
+void BenchServer::Stop() {
+  if (session_ == nullptr) return;
+  if (thread_.joinable()) {
+    const std::uint64_t wake = 1;
+    [[maybe_unused]] const auto written = write(stopEvent_, &wake, sizeof wake);
+    thread_.join();
+  }
+  // Closing the session's device aborts the connection, so handles still
+  // open fail at once; the unmount is lazy (MNT_DETACH) for the same reason.
+  fuse_session_unmount(session_);
+  fuse_session_destroy(session_);
+  session_ = nullptr;
+  close(stopEvent_);
+  stopEvent_ = -1;
+}
+
+std::vector<FeatureReportLog::Report> BenchServer::FeatureReports() const {
+  std::lock_guard lock(mutex_);
+  return log_.Reports();
+}
+
+void BenchServer::RemoveDevice(int node) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < devices_.size(); ++i) {
+    if (devices_[i].node == node) {
+      removed_[i] = true;
+      return;
+    }
+  }
+  throw std::invalid_argument("the bench has no device hidraw" + std::to_string(node));
+}
+
+}  // namespace vbench

@@ -1,0 +1,234 @@
+#include "tools/virtual_bench/device_description.h"
+
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+
+namespace vbench {
+namespace {
+
+using Json = nlohmann::json;
+
+// Builds messages of the form: device 2 (node 5), field "vendor_id": ...
+class FieldError {
+ public:
+  FieldError(std::size_t index, std::optional<int> node) : index_(index), node_(node) {}
+
+  [[noreturn]] void Throw(const std::string& field, const std::string& problem) const {
+    std::string where = "device " + std::to_string(index_);
+    if (node_) where += " (node " + std::to_string(*node_) + ")";
+    throw std::runtime_error("devices file: " + where + ", field \"" + field + "\": " + problem);
+  }
+
+  void SetNode(int node) { node_ = node; }
+
+ private:
+  std::size_t index_;
+  std::optional<int> node_;
+};
+
+std::optional<std::uint64_t> NumberFromText(const std::string& text) {
+  std::string digits = text;
+  int base = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits = digits.substr(2);
+    base = 16;
+  }
+  if (digits.empty() || digits.size() > 8) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    int digit;
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digit = c - '0';
+    } else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c))) {
+      digit = std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value * base + digit;
+  }
+  return value;
+}
+
+// A number given either as a JSON number or as a decimal or "0x" hex string.
+std::uint64_t ReadNumber(const Json& value, const std::string& field, std::uint64_t max,
+                         const FieldError& error) {
+  std::optional<std::uint64_t> number;
+  if (value.is_number_unsigned()) {
+    number = value.get<std::uint64_t>();
+  } else if (value.is_string()) {
+    number = NumberFromText(value.get<std::string>());
+  } else if (!value.is_number()) {
+    error.Throw(field, "expected a number or a hex string such as \"0x046D\"");
+  }
+  if (!number || *number > max) {
+    error.Throw(field, "expected a whole number from 0 to " + std::to_string(max) + ", got " +
+                           value.dump());
+  }
+  return *number;
+}
+
+std::string ReadString(const Json& value, const std::string& field, const FieldError& error) {
+  if (!value.is_string()) error.Throw(field, "expected a string, got " + value.dump());
+  return value.get<std::string>();
+}
+
+std::vector<std::uint8_t> ReadHexBytes(const Json& value, const std::string& field,
+                                       const FieldError& error) {
+  std::string text = ReadString(value, field, error);
+  std::vector<std::uint8_t> bytes;
+  std::optional<int> high;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (std::isspace(c) || c == ',') {
+      if (high) error.Throw(field, "odd number of hex digits before offset " + std::to_string(i));
+      continue;
+    }
+    if (!std::isxdigit(c)) {
+      error.Throw(field, "unexpected character '" + std::string(1, text[i]) + "' at offset " +
+                             std::to_string(i) + " (expected hex bytes such as \"05 01 A1 01\")");
+    }
+    const int digit = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
+    if (high) {
+      bytes.push_back(static_cast<std::uint8_t>(*high << 4 | digit));
+      high.reset();
+    } else {
+      high = digit;
+    }
+  }
+  if (high) error.Throw(field, "odd number of hex digits at the end");
+  if (bytes.empty()) error.Throw(field, "the report descriptor is empty");
+  if (bytes.size() > MaxReportDescriptorSize) {
+    error.Throw(field, std::to_string(bytes.size()) + " bytes, more than the kernel's limit of " +
+                           std::to_string(MaxReportDescriptorSize));
+  }
+  return bytes;
+}
+
+Bus ReadBus(const Json& value, const FieldError& error) {
+  const std::string name = ReadString(value, "bus", error);
+  for (Bus bus : {Bus::Usb, Bus::Bluetooth, Bus::I2c, Bus::Virtual}) {
+    if (name == BusName(bus)) return bus;
+  }
+  error.Throw("bus", "\"" + name + "\" is not one of usb, bluetooth, i2c, virtual");
+}
+
+FeatureAnswer ReadFeatureAnswer(const Json& value, const FieldError& error) {
+  const std::string name = ReadString(value, "feature_reports", error);
+  if (name == "accept") return FeatureAnswer::Accept;
+  if (name == "stall") return FeatureAnswer::Stall;
+  if (name == "gone") return FeatureAnswer::Gone;
+  error.Throw("feature_reports", "\"" + name + "\" is not one of accept, stall, gone");
+}
+
+bool ReadOpenDenied(const Json& value, const FieldError& error) {
+  const std::string name = ReadString(value, "open", error);
+  if (name == "accept") return false;
+  if (name == "deny") return true;
+  error.Throw("open", "\"" + name + "\" is not one of accept, deny");
+}
+
+const std::set<std::string>& KnownFields() {
+  static const std::set<std::string> fields = {
+      "node",         "bus",     "vendor_id",         "product_id",      "version",
+      "manufacturer", "product", "report_descriptor", "feature_reports", "open",
+      "comment"};
+  return fields;
+}
+
+DeviceDescription ReadDevice(const Json& object, std::size_t index) {
+  FieldError error(index, std::nullopt);
+  if (!object.is_object()) {
+    throw std::runtime_error("devices file: device " + std::to_string(index) +
+                             " is not a JSON object");
+  }
+  for (const auto& [key, value] : object.items()) {
+    if (!KnownFields().contains(key)) error.Throw(key, "unknown field");
+  }
+  const auto required = [&](const char* field) -> const Json& {
+    if (!object.contains(field)) error.Throw(field, "missing");
+    return object.at(field);
+  };
+
+  DeviceDescription device;
+  device.node = static_cast<int>(index);
+  if (object.contains("node")) {
+    device.node = static_cast<int>(ReadNumber(object.at("node"), "node", MaxNode, error));
+  }
+  error.SetNode(device.node);
+  device.bus = ReadBus(required("bus"), error);
+  device.vendorId =
+      static_cast<std::uint16_t>(ReadNumber(required("vendor_id"), "vendor_id", 0xFFFF, error));
+  device.productId =
+      static_cast<std::uint16_t>(ReadNumber(required("product_id"), "product_id", 0xFFFF, error));
+  if (object.contains("version")) {
+    device.version =
+        static_cast<std::uint16_t>(ReadNumber(object.at("version"), "version", 0xFFFF, error));
+  }
+  if (object.contains("manufacturer")) {
+    device.manufacturer = ReadString(object.at("manufacturer"), "manufacturer", error);
+  }
+  if (object.contains("product")) {
+    device.product = ReadString(object.at("product"), "product", error);
+  }
+  device.reportDescriptor = ReadHexBytes(required("report_descriptor"), "report_descriptor", error);
+  if (object.contains("feature_reports")) {
+    device.featureReports = ReadFeatureAnswer(object.at("feature_reports"), error);
+  }
+  if (object.contains("open")) device.openDenied = ReadOpenDenied(object.at("open"), error);
+  return device;
+}
+
+}  // namespace
+
+std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonText) {
+  Json document;
+  try {
+    document = Json::parse(jsonText);
+  } catch (const Json::parse_error& e) {
+    throw std::runtime_error(std::string("devices file is not valid JSON: ") + e.what());
+  }
+  if (!document.is_array()) {
+    throw std::runtime_error("devices file: expected a top-level array of device objects");
+  }
+  std::vector<DeviceDescription> devices;
+  std::set<int> nodes;
+  for (std::size_t i = 0; i < document.size(); ++i) {
+    devices.push_back(ReadDevice(document[i], i));
+    if (!nodes.insert(devices.back().node).second) {
+      FieldError(i, devices.back().node).Throw("node", "another device already uses this node");
+    }
+  }
+  return devices;
+}
+
+std::uint32_t BusNumber(Bus bus) {
+  switch (bus) {
+    case Bus::Usb:
+      return 0x03;
+    case Bus::Bluetooth:
+      return 0x05;
+    case Bus::I2c:
+      return 0x18;
+    case Bus::Virtual:
+      return 0x06;
+  }
+  return 0;
+}
+
+const char* BusName(Bus bus) {
+  switch (bus) {
+    case Bus::Usb:
+      return "usb";
+    case Bus::Bluetooth:
+      return "bluetooth";
+    case Bus::I2c:
+      return "i2c";
+    case Bus::Virtual:
+      return "virtual";
+  }
+  return "";
+}
+
+}  // namespace vbench

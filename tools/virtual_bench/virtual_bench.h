@@ -1,0 +1,57 @@
+// The virtual HID bench: a FUSE file system that looks, to anything reading
+// it with ordinary syscalls, like a sysfs tree and a /dev directory holding
+// hidraw devices. Tests and demos point HIDBENCH_SYSFS and HIDBENCH_DEV at
+// its two roots.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vbench {
+
+// Why a bench cannot be mounted here (not root, no /dev/fuse, ...), or
+// nullopt if it can.
+std::optional<std::string> WhyBenchUnavailable();
+
+class BenchServer;
+
+class VirtualBench {
+ public:
+  // Parses the JSON text, creates ROOT if needed, mounts and serves on a
+  // background thread; returns once the mount answers. Throws
+  // std::runtime_error with the reason on failure.
+  static std::unique_ptr<VirtualBench> Start(const std::string& devicesJson,
+                                             const std::string& root);
+  ~VirtualBench();
+  VirtualBench(const VirtualBench&) = delete;
+  VirtualBench& operator=(const VirtualBench&) = delete;
+
+  // Unmounts (lazily if busy) and ends the session; handles still open then
+  // fail with ENOTCONN instead of hanging. Safe to call more than once.
+  void Stop();
+
+  std::string Root() const { return root_; }
+  std::string SysfsRoot() const { return root_ + "/sys"; }
+  std::string DevRoot() const { return root_ + "/dev"; }
+
+  // Every feature report received so far, in order: node name ("hidraw3")
+  // and bytes.
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FeatureReports() const;
+
+  // Makes device hidrawN vanish: its sysfs entries and dev node disappear;
+  // ioctls on handles already open fail with ENODEV. Throws
+  // std::invalid_argument for a node the bench does not serve.
+  void RemoveDevice(int node);
+
+ private:
+  VirtualBench(std::unique_ptr<BenchServer> server, std::string root);
+
+  std::unique_ptr<BenchServer> server_;
+  std::string root_;
+};
+
+}  // namespace vbench
