@@ -30,8 +30,7 @@ constexpr std::size_t PathOffset = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, D
 class DeviceSetupTest : public VirtualBenchTest {
  protected:
   void SetUp() override {
-    StartBench(Devices);
-    if (IsSkipped() || HasFailure()) return;
+    if (!StartBench(Devices)) return;
     set_ = SetupDiGetClassDevsA(&HidInterfaceClassGuid, nullptr, nullptr, Flags);
     ASSERT_NE(set_, INVALID_HANDLE_VALUE) << GetLastError();
   }

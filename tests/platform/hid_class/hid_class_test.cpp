@@ -58,8 +58,7 @@ std::string Devices() {
 class HidClassTest : public VirtualBenchTest {
  protected:
   void SetUp() override {
-    StartBench(Devices());
-    if (IsSkipped() || HasFailure()) return;
+    if (!StartBench(Devices())) return;
     ASSERT_TRUE(BindHidLibrary().SearchEnabled) << "libhid.so not found on LD_LIBRARY_PATH";
     freePreparsedData_ = EntryPointAs<PHidD_FreePreparsedData>(
         GetProcAddress(HidLibrary.Module, "HidD_FreePreparsedData"));
