@@ -3,7 +3,7 @@
 // A device-information set is a snapshot of the hidraw nodes present when it
 // was made, with the roots it was made under; its members are interfaces of
 // the HID interface class, one per node, in node order. The set handle points
-// at the snapshot; a tag tells our sets from any other pointer.
+// at the snapshot, and only handles of sets that are still alive are taken.
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,29 +18,21 @@
 #include "platform/device_roots/device_roots.h"
 #include "platform/device_setup/hid_interface_guid.h"
 #include "platform/device_setup/hidraw_nodes.h"
+#include "platform/kernel/live_objects.h"
 #include "platform/win32/win32.h"
 
 namespace {
-
-constexpr std::uint64_t DeviceInfoSetTag = 0x7465536f666e4944;  // "DInfoSet"
 
 // SPINT_ACTIVE: the interface's device is present.
 constexpr DWORD InterfaceActive = 0x00000001;
 
 struct DeviceInfoSet {
-  std::uint64_t tag = DeviceInfoSetTag;
   std::string sysfsRoot;
   std::string devRoot;
   std::vector<unsigned> nodes;
 };
 
-DeviceInfoSet* SetFromHandle(HDEVINFO handle) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
-      reinterpret_cast<std::uintptr_t>(handle) % alignof(DeviceInfoSet) != 0)
-    return nullptr;
-  auto* set = static_cast<DeviceInfoSet*>(handle);
-  return set->tag == DeviceInfoSetTag ? set : nullptr;
-}
+LiveObjects<DeviceInfoSet> liveSets;
 
 // The member an interface record names, or nullopt for a record that is no
 // member of the set.
@@ -83,13 +75,14 @@ HDEVINFO WINAPI SetupDiGetClassDevsA(const GUID* ClassGuid, PCSTR Enumerator, HW
     return INVALID_HANDLE_VALUE;
   }
   set->nodes = std::move(*nodes);
+  liveSets.Add(set);
   return set;
 }
 
 BOOL WINAPI SetupDiEnumDeviceInterfaces(HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA /*DeviceInfoData*/,
                                         const GUID* InterfaceClassGuid, DWORD MemberIndex,
                                         PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData) {
-  const auto* set = SetFromHandle(DeviceInfoSet);
+  const auto* set = liveSets.Find(DeviceInfoSet);
   if (set == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (InterfaceClassGuid == nullptr || DeviceInterfaceData == nullptr)
     return Fail(ERROR_INVALID_PARAMETER);
@@ -108,7 +101,7 @@ BOOL WINAPI SetupDiGetDeviceInterfaceDetailA(
     HDEVINFO DeviceInfoSet, PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData,
     PSP_DEVICE_INTERFACE_DETAIL_DATA_A DeviceInterfaceDetailData,
     DWORD DeviceInterfaceDetailDataSize, PDWORD RequiredSize, PSP_DEVINFO_DATA DeviceInfoData) {
-  const auto* set = SetFromHandle(DeviceInfoSet);
+  const auto* set = liveSets.Find(DeviceInfoSet);
   if (set == nullptr) return Fail(ERROR_INVALID_HANDLE);
   const auto node = MemberNode(*set, DeviceInterfaceData);
   if (!node) return Fail(ERROR_INVALID_PARAMETER);
@@ -142,9 +135,8 @@ BOOL WINAPI SetupDiGetDeviceInterfaceDetailA(
 }
 
 BOOL WINAPI SetupDiDestroyDeviceInfoList(HDEVINFO DeviceInfoSet) {
-  auto* set = SetFromHandle(DeviceInfoSet);
+  const auto* set = liveSets.Remove(DeviceInfoSet);
   if (set == nullptr) return Fail(ERROR_INVALID_HANDLE);
-  set->tag = 0;
   delete set;
   return TRUE;
 }

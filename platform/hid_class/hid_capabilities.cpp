@@ -14,27 +14,18 @@
 
 #include "platform/hid_class/hid_exports.h"
 #include "platform/hid_class/hidraw_device.h"
+#include "platform/kernel/live_objects.h"
 #include "platform/report_descriptor/report_descriptor.h"
 
-namespace {
-constexpr std::uint64_t PreparsedDataTag = 0x61746144706572;  // "repData"
-}  // namespace
-
 struct _HIDP_PREPARSED_DATA {
-  std::uint64_t tag = PreparsedDataTag;
   ReportDescriptorSummary summary{};
 };
 
 namespace {
 
-// The preparsed data a pointer refers to, or null for a pointer that is none
-// of ours (null, misaligned, or not tagged as ours).
-const _HIDP_PREPARSED_DATA* Preparsed(PHIDP_PREPARSED_DATA data) {
-  if (data == nullptr ||
-      reinterpret_cast<std::uintptr_t>(data) % alignof(_HIDP_PREPARSED_DATA) != 0)
-    return nullptr;
-  return data->tag == PreparsedDataTag ? data : nullptr;
-}
+// Preparsed data handed out and not yet freed: anything else is refused
+// without being read.
+LiveObjects<_HIDP_PREPARSED_DATA> livePreparsedData;
 
 // The device's report descriptor; false with errno set when it cannot be read.
 bool ReadReportDescriptor(int fd, hidraw_report_descriptor& descriptor) {
@@ -66,22 +57,20 @@ BOOLEAN WINAPI HidD_GetPreparsedData(HANDLE HidDeviceObject, PHIDP_PREPARSED_DAT
   auto* data = new (std::nothrow) _HIDP_PREPARSED_DATA;
   if (data == nullptr) return FailWith(ENOMEM);
   data->summary = parse.Summary;
+  livePreparsedData.Add(data);
   *PreparsedData = data;
   return TRUE;
 }
 
 BOOLEAN WINAPI HidD_FreePreparsedData(PHIDP_PREPARSED_DATA PreparsedData) {
-  auto* data = const_cast<_HIDP_PREPARSED_DATA*>(Preparsed(PreparsedData));
+  const auto* data = livePreparsedData.Remove(PreparsedData);
   if (data == nullptr) return FailWith(EINVAL);
-  // Untagged before release, so the freed block cannot pass for live data
-  // should its memory be read again through a stale pointer.
-  data->tag = 0;
   delete data;
   return TRUE;
 }
 
 NTSTATUS WINAPI HidP_GetCaps(PHIDP_PREPARSED_DATA PreparsedData, PHIDP_CAPS Capabilities) {
-  const auto* data = Preparsed(PreparsedData);
+  const auto* data = livePreparsedData.Find(PreparsedData);
   if (data == nullptr || Capabilities == nullptr) return HIDP_STATUS_INVALID_PREPARSED_DATA;
   const ReportDescriptorSummary& summary = data->summary;
   *Capabilities = HIDP_CAPS{};

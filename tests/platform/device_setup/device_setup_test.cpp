@@ -150,8 +150,10 @@ TEST_F(DeviceSetupTest, RejectsWhatItDoesNotServe) {
   EXPECT_FALSE(SetupDiEnumDeviceInterfaces(set_, nullptr, &HidInterfaceClassGuid, 0, &data));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_USER_BUFFER));
 
-  int notASet = 0;
-  for (const HDEVINFO bad : {HDEVINFO{}, INVALID_HANDLE_VALUE, HDEVINFO{&notASet}}) {
+  char notASet = 0;
+  HDEVINFO destroyed = SetupDiGetClassDevsA(&HidInterfaceClassGuid, nullptr, nullptr, Flags);
+  ASSERT_TRUE(SetupDiDestroyDeviceInfoList(destroyed));
+  for (const HDEVINFO bad : {HDEVINFO{}, INVALID_HANDLE_VALUE, HDEVINFO{&notASet}, destroyed}) {
     EXPECT_FALSE(SetupDiDestroyDeviceInfoList(bad));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     data.cbSize = sizeof data;

@@ -192,10 +192,14 @@ TEST_F(HidClassTest, CapabilitiesOverTheWholeDescriptor) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(EBADMSG));
   EXPECT_EQ(preparsed, nullptr);
 
-  // Anything that is not our preparsed data is refused, not read as such.
-  alignas(16) unsigned char zeros[64] = {};
+  // Anything that is not live preparsed data of ours is refused, not read.
+  PHIDP_PREPARSED_DATA freed = nullptr;
+  ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(Open(2), &freed));
+  ASSERT_TRUE(freePreparsedData_(freed));
+  unsigned char zeros[4] = {};
   HIDP_CAPS caps{};
-  for (const auto bad : {PHIDP_PREPARSED_DATA{}, reinterpret_cast<PHIDP_PREPARSED_DATA>(zeros)}) {
+  for (const auto bad :
+       {PHIDP_PREPARSED_DATA{}, reinterpret_cast<PHIDP_PREPARSED_DATA>(zeros), freed}) {
     EXPECT_EQ(HidLibrary.HidP_GetCaps(bad, &caps), HIDP_STATUS_INVALID_PREPARSED_DATA);
     EXPECT_FALSE(freePreparsedData_(bad));
   }
