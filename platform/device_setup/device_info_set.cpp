@@ -1,0 +1,144 @@
+// The device-setup services over the kernel's hidraw class.
+//
+// A device-information set is a snapshot of the hidraw nodes present when it
+// was made, with the roots it was made under; its members are interfaces of
+// the HID interface class, one per node, in node order. The set handle points
+// at the snapshot, and only handles of sets that are still alive are taken.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/device_roots/device_roots.h"
+#include "platform/device_setup/hid_interface_guid.h"
+#include "platform/device_setup/hidraw_nodes.h"
+#include "platform/kernel/live_objects.h"
+#include "platform/win32/win32.h"
+
+namespace {
+
+// SPINT_ACTIVE: the interface's device is present.
+constexpr DWORD InterfaceActive = 0x00000001;
+
+struct DeviceInfoSet {
+  std::string sysfsRoot;
+  std::string devRoot;
+  std::vector<unsigned> nodes;
+};
+
+LiveObjects<DeviceInfoSet> liveSets;
+
+// The member an interface record names, or nullopt for a record that is no
+// member of the set.
+std::optional<unsigned> MemberNode(const DeviceInfoSet& set,
+                                   const SP_DEVICE_INTERFACE_DATA* interfaceData) {
+  if (interfaceData == nullptr || interfaceData->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA) ||
+      interfaceData->Reserved >= set.nodes.size())
+    return std::nullopt;
+  return set.nodes[interfaceData->Reserved];
+}
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+}  // namespace
+
+extern "C" {
+
+HDEVINFO WINAPI SetupDiGetClassDevsA(const GUID* ClassGuid, PCSTR Enumerator, HWND /*hwndParent*/,
+                                     DWORD Flags) {
+  // Only the HID interface class is served, and only as device interfaces.
+  if (ClassGuid == nullptr || !SameGuid(*ClassGuid, HidInterfaceClassGuid) ||
+      (Flags & DIGCF_DEVICEINTERFACE) == 0 || Enumerator != nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  auto* set = new (std::nothrow) DeviceInfoSet;
+  if (set == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+  }
+  set->sysfsRoot = SysfsRoot();
+  set->devRoot = DevRoot();
+  auto nodes = ListHidrawNodes(set->sysfsRoot);
+  if (!nodes) {
+    SetLastError(static_cast<DWORD>(errno));
+    delete set;
+    return INVALID_HANDLE_VALUE;
+  }
+  set->nodes = std::move(*nodes);
+  liveSets.Add(set);
+  return set;
+}
+
+BOOL WINAPI SetupDiEnumDeviceInterfaces(HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA /*DeviceInfoData*/,
+                                        const GUID* InterfaceClassGuid, DWORD MemberIndex,
+                                        PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData) {
+  const auto* set = liveSets.Find(DeviceInfoSet);
+  if (set == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  if (InterfaceClassGuid == nullptr || DeviceInterfaceData == nullptr)
+    return Fail(ERROR_INVALID_PARAMETER);
+  if (DeviceInterfaceData->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA))
+    return Fail(ERROR_INVALID_USER_BUFFER);
+  // The set holds interfaces of the HID class only; of any other it has none.
+  if (!SameGuid(*InterfaceClassGuid, HidInterfaceClassGuid) || MemberIndex >= set->nodes.size())
+    return Fail(ERROR_NO_MORE_ITEMS);
+  DeviceInterfaceData->InterfaceClassGuid = HidInterfaceClassGuid;
+  DeviceInterfaceData->Flags = InterfaceActive;
+  DeviceInterfaceData->Reserved = MemberIndex;
+  return TRUE;
+}
+
+BOOL WINAPI SetupDiGetDeviceInterfaceDetailA(
+    HDEVINFO DeviceInfoSet, PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData,
+    PSP_DEVICE_INTERFACE_DETAIL_DATA_A DeviceInterfaceDetailData,
+    DWORD DeviceInterfaceDetailDataSize, PDWORD RequiredSize, PSP_DEVINFO_DATA DeviceInfoData) {
+  const auto* set = liveSets.Find(DeviceInfoSet);
+  if (set == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  const auto node = MemberNode(*set, DeviceInterfaceData);
+  if (!node) return Fail(ERROR_INVALID_PARAMETER);
+
+  const std::string path = set->devRoot + "/" + HidrawNodeName(*node);
+  const std::size_t required =
+      offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath) + path.size() + 1;
+  // The size is stored whatever else the call finds, so that a caller that
+  // asks for it first always learns it.
+  if (RequiredSize != nullptr) *RequiredSize = static_cast<DWORD>(required);
+
+  if (DeviceInterfaceDetailData == nullptr)
+    return Fail(DeviceInterfaceDetailDataSize == 0 ? ERROR_INSUFFICIENT_BUFFER
+                                                   : ERROR_INVALID_USER_BUFFER);
+  if (DeviceInterfaceDetailData->cbSize != sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A))
+    return Fail(ERROR_INVALID_USER_BUFFER);
+  if (DeviceInfoData != nullptr && DeviceInfoData->cbSize != sizeof(SP_DEVINFO_DATA))
+    return Fail(ERROR_INVALID_USER_BUFFER);
+  if (DeviceInterfaceDetailDataSize < required) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  // The snapshot may have outlived the device.
+  if (access(HidrawClassEntry(set->sysfsRoot, *node).c_str(), F_OK) != 0)
+    return Fail(ERROR_DEVICE_NOT_CONNECTED);
+
+  std::memcpy(DeviceInterfaceDetailData->DevicePath, path.c_str(), path.size() + 1);
+  if (DeviceInfoData != nullptr) {
+    DeviceInfoData->ClassGuid = HidSetupClassGuid;
+    DeviceInfoData->DevInst = *node;
+    DeviceInfoData->Reserved = DeviceInterfaceData->Reserved;
+  }
+  return TRUE;
+}
+
+BOOL WINAPI SetupDiDestroyDeviceInfoList(HDEVINFO DeviceInfoSet) {
+  const auto* set = liveSets.Remove(DeviceInfoSet);
+  if (set == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  delete set;
+  return TRUE;
+}
+
+}  // extern "C"

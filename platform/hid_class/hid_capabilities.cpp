@@ -1,0 +1,86 @@
+// Preparsed data and the capabilities taken from it.
+//
+// Preparsed data is what we learn from the device's report descriptor, read
+// once through the node. hidraw gives one node with the whole descriptor,
+// where Windows splits top-level collections into interfaces of their own, so
+// the capabilities cover the whole descriptor: the report lengths that a
+// reader or writer of the node needs.
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <new>
+#include <span>
+
+#include "platform/hid_class/hid_exports.h"
+#include "platform/hid_class/hidraw_device.h"
+#include "platform/kernel/live_objects.h"
+#include "platform/report_descriptor/report_descriptor.h"
+
+struct _HIDP_PREPARSED_DATA {
+  ReportDescriptorSummary summary{};
+};
+
+namespace {
+
+// Preparsed data handed out and not yet freed: anything else is refused
+// without being read.
+LiveObjects<_HIDP_PREPARSED_DATA> livePreparsedData;
+
+// The device's report descriptor; false with errno set when it cannot be read.
+bool ReadReportDescriptor(int fd, hidraw_report_descriptor& descriptor) {
+  int size = 0;
+  if (ioctl(fd, HIDIOCGRDESCSIZE, &size) < 0) return false;
+  if (size < 0 || static_cast<std::size_t>(size) > sizeof descriptor.value) {
+    errno = EBADMSG;
+    return false;
+  }
+  descriptor.size = static_cast<std::uint32_t>(size);
+  return ioctl(fd, HIDIOCGRDESC, &descriptor) >= 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOLEAN WINAPI HidD_GetPreparsedData(HANDLE HidDeviceObject, PHIDP_PREPARSED_DATA* PreparsedData) {
+  const int fd = OpenDeviceDescriptor(HidDeviceObject);
+  if (fd < 0) return FailWith(errno);
+  if (PreparsedData == nullptr) return FailWith(EINVAL);
+  hidraw_report_descriptor descriptor{};
+  if (!ReadReportDescriptor(fd, descriptor)) return FailWith(errno);
+  const ReportDescriptorParse parse =
+      ParseReportDescriptor(std::span<const std::uint8_t>(descriptor.value, descriptor.size));
+  // The bytes come from the device: a malformed descriptor is the device's
+  // fault, reported as a bad message rather than as our own failure.
+  if (!parse.Ok()) return FailWith(EBADMSG);
+  auto* data = new (std::nothrow) _HIDP_PREPARSED_DATA;
+  if (data == nullptr) return FailWith(ENOMEM);
+  data->summary = parse.Summary;
+  livePreparsedData.Add(data);
+  *PreparsedData = data;
+  return TRUE;
+}
+
+BOOLEAN WINAPI HidD_FreePreparsedData(PHIDP_PREPARSED_DATA PreparsedData) {
+  const auto* data = livePreparsedData.Remove(PreparsedData);
+  if (data == nullptr) return FailWith(EINVAL);
+  delete data;
+  return TRUE;
+}
+
+NTSTATUS WINAPI HidP_GetCaps(PHIDP_PREPARSED_DATA PreparsedData, PHIDP_CAPS Capabilities) {
+  const auto* data = livePreparsedData.Find(PreparsedData);
+  if (data == nullptr || Capabilities == nullptr) return HIDP_STATUS_INVALID_PREPARSED_DATA;
+  const ReportDescriptorSummary& summary = data->summary;
+  *Capabilities = HIDP_CAPS{};
+  Capabilities->UsagePage = summary.UsagePage;
+  Capabilities->Usage = summary.Usage;
+  Capabilities->InputReportByteLength = summary.InputReportByteLength;
+  Capabilities->OutputReportByteLength = summary.OutputReportByteLength;
+  Capabilities->FeatureReportByteLength = summary.FeatureReportByteLength;
+  Capabilities->NumberLinkCollectionNodes = summary.NumberLinkCollectionNodes;
+  return HIDP_STATUS_SUCCESS;
+}
+
+}  // extern "C"

@@ -1,0 +1,59 @@
+// The HID interface class, a device's attributes and its input buffers.
+#include <linux/input.h>
+
+#include <cerrno>
+#include <charconv>
+
+#include "platform/device_setup/hid_interface_guid.h"
+#include "platform/hid_class/hid_exports.h"
+#include "platform/hid_class/hidraw_device.h"
+#include "platform/hid_class/hidraw_location.h"
+#include "platform/hid_class/hidraw_sysfs.h"
+
+namespace {
+
+// The fields up to VersionNumber, as callers that predate the padding pass.
+constexpr ULONG LeastAttributesSize = 10;
+
+// The USB device's release number (bcdDevice, four hex digits), or 0 when
+// the device is no USB device or its tree does not tell.
+USHORT UsbReleaseNumber(int fd) {
+  const auto location = LocateHidraw(fd);
+  if (!location || !location->usbDirectory) return 0;
+  const auto text = ReadAttribute(*location->usbDirectory + "/bcdDevice");
+  if (!text) return 0;
+  USHORT value = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value, 16);
+  return error == std::errc{} ? value : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+void WINAPI HidD_GetHidGuid(LPGUID HidGuid) {
+  if (HidGuid != nullptr) *HidGuid = HidInterfaceClassGuid;
+}
+
+BOOLEAN WINAPI HidD_GetAttributes(HANDLE HidDeviceObject, PHIDD_ATTRIBUTES Attributes) {
+  const int fd = OpenDeviceDescriptor(HidDeviceObject);
+  if (fd < 0) return FailWith(errno);
+  if (Attributes == nullptr || Attributes->Size < LeastAttributesSize) return FailWith(EINVAL);
+  const auto info = RawDeviceInfo(fd);
+  if (!info) return FailWith(errno);
+  // The kernel's record has them signed; the identifiers are unsigned.
+  Attributes->VendorID = static_cast<USHORT>(info->vendor);
+  Attributes->ProductID = static_cast<USHORT>(info->product);
+  Attributes->VersionNumber = info->bustype == BUS_USB ? UsbReleaseNumber(fd) : 0;
+  return TRUE;
+}
+
+BOOLEAN WINAPI HidD_GetNumInputBuffers(HANDLE HidDeviceObject, PULONG NumberBuffers) {
+  if (OpenDeviceDescriptor(HidDeviceObject) < 0) return FailWith(errno);
+  if (NumberBuffers == nullptr) return FailWith(EINVAL);
+  // hidraw keeps a fixed ring of reports per reader.
+  *NumberBuffers = HIDRAW_BUFFER_SIZE;
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,87 @@
+// A device's manufacturer and product strings.
+//
+// A USB device has them as attributes of its own, in UTF-8. Other buses
+// (Bluetooth, I2C, virtual) name no manufacturer; their product string is the
+// name the HID device carries (HID_NAME in its uevent).
+#include <linux/input.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/hid_class/hid_exports.h"
+#include "platform/hid_class/hidraw_device.h"
+#include "platform/hid_class/hidraw_location.h"
+#include "platform/hid_class/hidraw_sysfs.h"
+#include "platform/hid_class/utf16.h"
+
+namespace {
+
+enum class DeviceString { Manufacturer, Product };
+
+// No string of that kind: the device names none.
+constexpr int NoString = ENODATA;
+
+std::optional<std::string> UsbString(const HidrawLocation& location, DeviceString which) {
+  if (!location.usbDirectory) {
+    errno = NoString;
+    return std::nullopt;
+  }
+  auto text = ReadAttribute(*location.usbDirectory +
+                            (which == DeviceString::Manufacturer ? "/manufacturer" : "/product"));
+  if (!text) errno = NoString;
+  return text;
+}
+
+std::optional<std::string> HidName(const HidrawLocation& location) {
+  const auto uevent = ReadAttribute(location.hidDirectory + "/uevent");
+  if (!uevent) return std::nullopt;
+  auto name = UeventValue(*uevent, "HID_NAME");
+  if (!name) errno = NoString;
+  return name;
+}
+
+// The string in UTF-8, or nullopt with errno set. The device is asked first,
+// so that one that has gone says so.
+std::optional<std::string> DeviceStringText(int fd, DeviceString which) {
+  const auto info = RawDeviceInfo(fd);
+  if (!info) return std::nullopt;
+  const bool usb = info->bustype == BUS_USB;
+  if (!usb && which == DeviceString::Manufacturer) {
+    errno = NoString;
+    return std::nullopt;
+  }
+  const auto location = LocateHidraw(fd);
+  if (!location) return std::nullopt;
+  return usb ? UsbString(*location, which) : HidName(*location);
+}
+
+BOOLEAN GetDeviceString(HANDLE handle, PVOID buffer, ULONG bufferLength, DeviceString which) {
+  const int fd = OpenDeviceDescriptor(handle);
+  if (fd < 0) return FailWith(errno);
+  if (buffer == nullptr) return FailWith(EINVAL);
+  const auto text = DeviceStringText(fd, which);
+  if (!text) return FailWith(errno);
+  if (text->empty()) return FailWith(NoString);
+  const std::u16string wide = Utf16FromUtf8(*text);
+  // The length is in bytes, and the terminating NUL must fit as well.
+  const std::size_t bytes = (wide.size() + 1) * sizeof(char16_t);
+  if (bytes > bufferLength) return FailWith(ERROR_INSUFFICIENT_BUFFER);
+  std::memcpy(buffer, wide.c_str(), bytes);
+  return TRUE;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOLEAN WINAPI HidD_GetManufacturerString(HANDLE HidDeviceObject, PVOID Buffer,
+                                          ULONG BufferLength) {
+  return GetDeviceString(HidDeviceObject, Buffer, BufferLength, DeviceString::Manufacturer);
+}
+
+BOOLEAN WINAPI HidD_GetProductString(HANDLE HidDeviceObject, PVOID Buffer, ULONG BufferLength) {
+  return GetDeviceString(HidDeviceObject, Buffer, BufferLength, DeviceString::Product);
+}
+
+}  // extern "C"

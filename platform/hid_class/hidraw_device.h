@@ -1,0 +1,22 @@
+// The open hidraw node behind a device handle, and what its ioctls tell.
+#pragma once
+
+#include <linux/hidraw.h>
+
+#include <optional>
+
+#include "platform/win32/win32.h"
+
+// The descriptor of an open device handle, or -1 with errno EBADF for a
+// handle that is none (0, INVALID_HANDLE_VALUE, a closed descriptor). Never
+// 0, 1 or 2: those are no device that CreateFileA opened.
+int OpenDeviceDescriptor(HANDLE handle);
+
+// HIDIOCGRAWINFO: bus, vendor and product; nullopt with errno set on failure.
+std::optional<hidraw_devinfo> RawDeviceInfo(int fd);
+
+// The HID class library's way to fail: FALSE, with the reason as last error.
+inline BOOLEAN FailWith(int error) {
+  SetLastError(static_cast<DWORD>(error));
+  return FALSE;
+}

@@ -1,0 +1,305 @@
+// The HID class library, loaded as the program loads it ("hid.dll"), working
+// on handles from CreateFileA over the nodes of a virtual bench: the real
+// dynamic loader, file descriptors, ioctls and sysfs reads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hid/hid_library.h"
+#include "platform/win32/win32.h"
+#include "tests/support/virtual_bench_test.h"
+
+namespace {
+
+// Descriptors from the shared collection of real ones.
+constexpr const char* BootKeyboard =
+    "05 01 09 06 A1 01 75 01 95 08 05 07 19 E0 29 E7 15 00 25 01 81 02 95 01 75 08 81 01 95 05 "
+    "75 01 05 08 19 01 29 05 91 02 95 01 75 03 91 01 95 06 75 08 15 00 26 FF 00 05 07 19 00 2A "
+    "FF 00 81 00 C0";
+constexpr const char* BootMouse =
+    "05 01 09 02 A1 01 09 01 A1 00 95 03 75 01 05 09 19 01 29 03 15 00 25 01 81 02 95 01 75 05 "
+    "81 01 75 08 95 02 05 01 09 30 09 31 15 81 25 7F 81 06 C0 C0";
+constexpr const char* KernelSelftestVendor =
+    "06 00 FF 09 21 A1 01 09 01 A1 00 85 02 19 01 29 08 15 00 25 FF 95 08 75 08 81 02 C0 09 01 "
+    "A1 00 85 01 06 00 FF 19 01 29 03 15 00 25 01 95 03 75 01 81 02 95 01 75 05 81 01 05 01 09 "
+    "30 09 31 15 81 25 7F 75 10 95 02 81 06 06 00 FF 19 01 29 03 15 00 25 01 95 03 75 01 B1 02 "
+    "95 01 75 05 91 01 06 00 FF 19 06 29 08 15 00 25 01 95 03 75 01 B1 02 95 01 75 05 91 01 C0 "
+    "C0";
+
+std::string Devices() {
+  return std::string(R"([
+  {"node": 2, "bus": "usb", "vendor_id": "0x046D", "product_id": "0xC52B", "version": "0x1201",
+   "manufacturer": "Logitech", "product": "USB Receiver", "feature_reports": "accept",
+   "report_descriptor": ")") +
+         BootKeyboard + R"("},
+  {"node": 3, "bus": "bluetooth", "vendor_id": "0x8087", "product_id": "0xFFFE",
+   "version": "0x0100", "product": "BT Pad", "feature_reports": "stall",
+   "report_descriptor": ")" +
+         BootMouse + R"("},
+  {"node": 4, "bus": "usb", "vendor_id": "0x1209", "product_id": "0x0001", "version": "0x0002",
+   "manufacturer": "Gerät ©", "product": "Prüfstand 𝄞", "feature_reports": "gone",
+   "report_descriptor": ")" +
+         KernelSelftestVendor + R"("},
+  {"node": 5, "bus": "usb", "vendor_id": "0x1209", "product_id": "0x0002", "open": "deny",
+   "report_descriptor": ")" +
+         BootKeyboard + R"("},
+  {"node": 6, "bus": "i2c", "vendor_id": "0x04F3", "product_id": "0x2A3C", "product": "Touchpad",
+   "report_descriptor": "05 01 09 02 A1 01 81"},
+  {"node": 7, "bus": "usb", "vendor_id": "0x1209", "product_id": "0x0003", "product": "Bare",
+   "report_descriptor": ")" +
+         BootMouse + R"("}
+])";
+}
+
+class HidClassTest : public VirtualBenchTest {
+ protected:
+  void SetUp() override {
+    if (!StartBench(Devices())) return;
+    ASSERT_TRUE(BindHidLibrary().SearchEnabled) << "libhid.so not found on LD_LIBRARY_PATH";
+    freePreparsedData_ = EntryPointAs<PHidD_FreePreparsedData>(
+        GetProcAddress(HidLibrary.Module, "HidD_FreePreparsedData"));
+    ASSERT_NE(freePreparsedData_, nullptr);
+  }
+  void TearDown() override {
+    for (const HANDLE handle : handles_) CloseHandle(handle);
+    UnbindHidLibrary();
+    VirtualBenchTest::TearDown();
+  }
+
+  std::string NodePath(int node) { return Bench().DevRoot() + "/hidraw" + std::to_string(node); }
+
+  HANDLE Open(int node) {
+    const HANDLE handle =
+        CreateFileA(NodePath(node).c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(handle, INVALID_HANDLE_VALUE) << node << ": " << GetLastError();
+    if (handle != INVALID_HANDLE_VALUE) handles_.push_back(handle);
+    return handle;
+  }
+
+  // A string query as the search makes it: 1000 units zeroed, 500 bytes.
+  std::optional<std::u16string> DeviceString(PHidD_GetProductString query, HANDLE handle) {
+    WCHAR buffer[1000] = {};
+    if (!query(handle, buffer, 500)) return std::nullopt;
+    return std::u16string(buffer);
+  }
+
+  PHidD_FreePreparsedData freePreparsedData_ = nullptr;
+  std::vector<HANDLE> handles_;
+};
+
+TEST_F(HidClassTest, AttributesAndInputBuffers) {
+  const struct {
+    int node;
+    USHORT vendor, product, version;
+  } cases[] = {
+      {2, 0x046D, 0xC52B, 0x1201},
+      {3, 0x8087, 0xFFFE, 0},  // above 0x7FFF: signed in the kernel; no USB release number
+      {4, 0x1209, 0x0001, 0x0002},
+  };
+  for (const auto& c : cases) {
+    const HANDLE handle = Open(c.node);
+    HIDD_ATTRIBUTES attributes{};
+    attributes.Size = 10;  // as callers that predate the padding pass it
+    ASSERT_TRUE(HidLibrary.HidD_GetAttributes(handle, &attributes)) << c.node;
+    EXPECT_EQ(attributes.VendorID, c.vendor) << c.node;
+    EXPECT_EQ(attributes.ProductID, c.product) << c.node;
+    EXPECT_EQ(attributes.VersionNumber, c.version) << c.node;
+    ULONG buffers = 0;
+    EXPECT_TRUE(HidLibrary.HidD_GetNumInputBuffers(handle, &buffers));
+    EXPECT_EQ(buffers, 64u);
+  }
+  HIDD_ATTRIBUTES tooSmall{};
+  tooSmall.Size = 9;
+  EXPECT_FALSE(HidLibrary.HidD_GetAttributes(Open(2), &tooSmall));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(EINVAL));
+}
+
+TEST_F(HidClassTest, ManufacturerAndProductStrings) {
+  const struct {
+    int node;
+    std::optional<std::u16string> manufacturer, product;
+  } cases[] = {
+      {2, u"Logitech", u"USB Receiver"},
+      {3, std::nullopt, u"BT Pad"},  // no such attribute off USB; the HID device's name
+      {4, u"Gerät ©", u"Prüfstand \U0001D11E"},
+      {6, std::nullopt, u"Touchpad"},
+      {7, std::nullopt, u"Bare"},  // a USB device that names no manufacturer
+  };
+  for (const auto& c : cases) {
+    const HANDLE handle = Open(c.node);
+    SetLastError(0);
+    EXPECT_EQ(DeviceString(HidLibrary.HidD_GetManufacturerString, handle), c.manufacturer)
+        << c.node;
+    if (!c.manufacturer) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENODATA)) << c.node;
+    }
+    EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, handle), c.product) << c.node;
+  }
+}
+
+TEST_F(HidClassTest, StringMustFitWithItsTerminator) {
+  const HANDLE handle = Open(2);
+  constexpr ULONG Fits = sizeof(u"USB Receiver");  // 12 units and the NUL: 26 bytes
+  for (const ULONG length : {Fits, Fits - 1, Fits - 2}) {
+    WCHAR buffer[20];
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    SetLastError(0);
+    const bool fits = length == Fits;
+    EXPECT_EQ(HidLibrary.HidD_GetProductString(handle, buffer, length), fits ? TRUE : FALSE)
+        << length;
+    if (fits) {
+      EXPECT_EQ(std::u16string(buffer), u"USB Receiver");
+      EXPECT_EQ(buffer[13], u'#') << "wrote past the given length";
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+      EXPECT_EQ(buffer[0], u'#');
+    }
+  }
+}
+
+TEST_F(HidClassTest, CapabilitiesOverTheWholeDescriptor) {
+  const struct {
+    int node;
+    USAGE usagePage, usage;
+    USHORT input, output, feature, collections;
+  } cases[] = {
+      {2, 0x0001, 0x0006, 9, 2, 0, 1},
+      {3, 0x0001, 0x0002, 4, 0, 0, 2},
+      {4, 0xFF00, 0x0021, 9, 3, 2, 3},
+  };
+  for (const auto& c : cases) {
+    PHIDP_PREPARSED_DATA preparsed = nullptr;
+    ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(Open(c.node), &preparsed)) << c.node;
+    HIDP_CAPS caps{};
+    EXPECT_EQ(HidLibrary.HidP_GetCaps(preparsed, &caps), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(caps.UsagePage, c.usagePage) << c.node;
+    EXPECT_EQ(caps.Usage, c.usage) << c.node;
+    EXPECT_EQ(caps.InputReportByteLength, c.input) << c.node;
+    EXPECT_EQ(caps.OutputReportByteLength, c.output) << c.node;
+    EXPECT_EQ(caps.FeatureReportByteLength, c.feature) << c.node;
+    EXPECT_EQ(caps.NumberLinkCollectionNodes, c.collections) << c.node;
+    EXPECT_TRUE(freePreparsedData_(preparsed));
+  }
+
+  // A device whose descriptor ends inside an item.
+  PHIDP_PREPARSED_DATA preparsed = nullptr;
+  EXPECT_FALSE(HidLibrary.HidD_GetPreparsedData(Open(6), &preparsed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(EBADMSG));
+  EXPECT_EQ(preparsed, nullptr);
+
+  // Anything that is not live preparsed data of ours is refused, not read.
+  PHIDP_PREPARSED_DATA freed = nullptr;
+  ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(Open(2), &freed));
+  ASSERT_TRUE(freePreparsedData_(freed));
+  unsigned char zeros[4] = {};
+  HIDP_CAPS caps{};
+  for (const auto bad :
+       {PHIDP_PREPARSED_DATA{}, reinterpret_cast<PHIDP_PREPARSED_DATA>(zeros), freed}) {
+    EXPECT_EQ(HidLibrary.HidP_GetCaps(bad, &caps), HIDP_STATUS_INVALID_PREPARSED_DATA);
+    EXPECT_FALSE(freePreparsedData_(bad));
+  }
+}
+
+TEST_F(HidClassTest, SetFeatureDeliversTheBytesOrSaysWhyNot) {
+  std::vector<BYTE> report(256, 0);
+  const BYTE pattern[] = {0x00, 0x55, 0x00, 0x00, 0x54, 0x55, 0x56, 0x57};
+  std::copy(std::begin(pattern), std::end(pattern), report.begin());
+  report[255] = 0xEE;
+
+  EXPECT_TRUE(HidLibrary.HidD_SetFeature(Open(2), report.data(), 256));
+  const auto received = Bench().FeatureReports();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].first, "hidraw2");
+  EXPECT_EQ(received[0].second, report);
+
+  // The failure's reason is set in the library and read by the program: one
+  // last error per thread, shared between them.
+  const struct {
+    HANDLE handle;
+    DWORD error;
+  } failures[] = {
+      {Open(3), EPIPE},                        // the device stalls the request
+      {Open(4), ENODEV},                       // the device has gone
+      {HANDLE{}, EBADF},                       // a zeroed slot: never stdin
+      {INVALID_HANDLE_VALUE, EBADF},           // a failed open
+      {reinterpret_cast<HANDLE>(999), EBADF},  // no open descriptor
+  };
+  for (const auto& f : failures) {
+    SetLastError(0);
+    EXPECT_FALSE(HidLibrary.HidD_SetFeature(f.handle, report.data(), 256));
+    EXPECT_EQ(GetLastError(), f.error) << reinterpret_cast<std::intptr_t>(f.handle);
+  }
+  EXPECT_EQ(Bench().FeatureReports().size(), 1u);
+}
+
+TEST_F(HidClassTest, DeviceThatVanishedWhileOpen) {
+  const HANDLE handle = Open(2);
+  Bench().RemoveDevice(2);
+  BYTE report[8] = {};
+  EXPECT_FALSE(HidLibrary.HidD_SetFeature(handle, report, sizeof report));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENODEV));
+  HIDD_ATTRIBUTES attributes{};
+  attributes.Size = sizeof attributes;
+  EXPECT_FALSE(HidLibrary.HidD_GetAttributes(handle, &attributes));
+  EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, handle), std::nullopt);
+  PHIDP_PREPARSED_DATA preparsed = nullptr;
+  EXPECT_FALSE(HidLibrary.HidD_GetPreparsedData(handle, &preparsed));
+}
+
+TEST_F(HidClassTest, OpenFailuresCarryTheSystemText) {
+  const struct {
+    int node;
+    DWORD error;
+    const char* text;
+  } cases[] = {
+      {5, EACCES, "Permission denied"},          // the device refuses to be opened
+      {9, ENOENT, "No such file or directory"},  // no such node
+  };
+  for (const auto& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(CreateFileA(NodePath(c.node).c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    const DWORD error = GetLastError();
+    EXPECT_EQ(error, c.error);
+    LPSTR text = nullptr;
+    EXPECT_GT(FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr,
+                             error, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0, nullptr),
+              0u);
+    EXPECT_STREQ(text, c.text);
+    LocalFree(text);
+  }
+}
+
+TEST_F(HidClassTest, RepeatedQueriesLeaveNothingBehind) {
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator{});
+  };
+  const auto before = openDescriptors();
+  for (int round = 0; round < 50; ++round) {
+    for (const int node : {2, 3, 4}) {
+      const HANDLE handle =
+          CreateFileA(NodePath(node).c_str(), GENERIC_READ | GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+      HIDD_ATTRIBUTES attributes{};
+      attributes.Size = sizeof attributes;
+      EXPECT_TRUE(HidLibrary.HidD_GetAttributes(handle, &attributes));
+      DeviceString(HidLibrary.HidD_GetManufacturerString, handle);
+      EXPECT_TRUE(DeviceString(HidLibrary.HidD_GetProductString, handle));
+      PHIDP_PREPARSED_DATA preparsed = nullptr;
+      ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(handle, &preparsed));
+      EXPECT_TRUE(freePreparsedData_(preparsed));
+      ASSERT_TRUE(CloseHandle(handle));
+    }
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
+}  // namespace
