@@ -92,7 +92,7 @@ TEST_F(GridSelectionTest, KeysThatMoveTheCurrentCellRaiseTheEvent) {
       {Qt::Key_End, Qt::ControlModifier, {9, 19}},
   };
   for (const KeyCase& c : cases) {
-    SCOPED_TRACE(QTest::toString(c.to));
+    SCOPED_TRACE(testing::Message() << "to (" << c.to.x() << ", " << c.to.y() << ")");
     selected_.clear();
     QTest::keyClick(Grid(), c.key, c.modifiers);
     EXPECT_EQ(Current(), c.to);

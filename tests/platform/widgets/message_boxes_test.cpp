@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <ostream>
 #include <vector>
 
 #include "platform/widgets/application_title.h"
@@ -17,6 +18,10 @@ struct TextCase {
   const char* message;
   const char* shown;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << '"' << c.message << '"';
+}
 
 class ExceptionDisplayTextTest : public testing::TestWithParam<TextCase> {};
 
@@ -42,6 +47,10 @@ struct TitleCase {
   const char* path;
   const char* title;
 };
+
+void PrintTo(const TitleCase& c, std::ostream* os) {
+  *os << '"' << c.path << '"';
+}
 
 class ApplicationTitleTest : public testing::TestWithParam<TitleCase> {};
 
