@@ -1,10 +1,5 @@
-#include <cstdio>
+#include "app/win_main.h"
 
-#include "hid/hid_library.h"
-
-int main() {
-  const HidBindResult bound = BindHidLibrary();
-  std::printf("%s\n", bound.StatusText.c_str());
-  UnbindHidLibrary();
-  return 0;
+int main(int argc, char** argv) {
+  return WinMain(argc, argv);
 }
