@@ -3,7 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "commands/device_selection.h"
+#include "commands/test_feature_report.h"
 #include "hid/hid_library.h"
+#include "inventory/device_search.h"
 #include "platform/widgets/message_boxes.h"
 #include "platform/widgets/push_button_events.h"
 #include "platform/widgets/string_grid.h"
@@ -45,24 +48,24 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::Button2Click(QObject* /*Sender*/) {
-  // The device search runs here.
+  SearchDevices(*this);
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/) {
-  // "Send 0x55" runs here.
+  SendTestFeatureReport(*this, TestPattern::Send55);
 }
 
 void TForm1::Button4Click(QObject* /*Sender*/) {
-  // "Send 0xAA" runs here.
+  SendTestFeatureReport(*this, TestPattern::SendAA);
 }
 
 void TForm1::FormClose(QObject* /*Sender*/, CloseAction& /*Action*/) {
   UnbindHidLibrary();
 }
 
-void TForm1::StringGrid1SelectCell(QObject* /*Sender*/, int /*ACol*/, int /*ARow*/,
+void TForm1::StringGrid1SelectCell(QObject* /*Sender*/, int ACol, int /*ARow*/,
                                    bool& /*CanSelect*/) {
-  // The selection of the current device runs here.
+  SelectDevice(*this, ACol);
 }
 
 void TForm1::SetStatusText(const std::string& text) {

@@ -35,6 +35,19 @@ function(hidbench_gtest target)
   add_executable(${target} ${ARG_SOURCES})
   hidbench_strict(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Test discovery passes on one variable only: a list loses all but its first.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()
+
+# Gives a test program a library path on which the loader finds our shared
+# libraries but no HID class library, so that binding "hid.dll" fails there as
+# it does on a machine without one.
+function(hidbench_without_hid_library target)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_libraries)
+  set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH ON)
+  target_link_options(${target} PRIVATE "-Wl,-rpath,${folder}")
+  add_custom_command(TARGET ${target} PRE_LINK
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:hidbench_last_error> ${folder}/)
 endfunction()
