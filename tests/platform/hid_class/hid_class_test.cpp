@@ -239,6 +239,9 @@ TEST_F(HidClassTest, SetFeatureDeliversTheBytesOrSaysWhyNot) {
 
 TEST_F(HidClassTest, DeviceThatVanishedWhileOpen) {
   const HANDLE handle = Open(2);
+  // Found once while it is there, so that what the library keeps of the
+  // device's place cannot hide that it went.
+  EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, handle), u"USB Receiver");
   Bench().RemoveDevice(2);
   BYTE report[8] = {};
   EXPECT_FALSE(HidLibrary.HidD_SetFeature(handle, report, sizeof report));
@@ -246,7 +249,11 @@ TEST_F(HidClassTest, DeviceThatVanishedWhileOpen) {
   HIDD_ATTRIBUTES attributes{};
   attributes.Size = sizeof attributes;
   EXPECT_FALSE(HidLibrary.HidD_GetAttributes(handle, &attributes));
-  EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, handle), std::nullopt);
+  for (const auto query :
+       {HidLibrary.HidD_GetManufacturerString, HidLibrary.HidD_GetProductString}) {
+    EXPECT_EQ(DeviceString(query, handle), std::nullopt);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENODEV));
+  }
   PHIDP_PREPARSED_DATA preparsed = nullptr;
   EXPECT_FALSE(HidLibrary.HidD_GetPreparsedData(handle, &preparsed));
 }
