@@ -65,9 +65,9 @@ std::optional<std::string> DeviceStringText(int fd, DeviceString which) {
 }
 
 BOOLEAN GetDeviceString(HANDLE handle, PVOID buffer, ULONG bufferLength, DeviceString which) {
-  const int fd = OpenDeviceDescriptor(handle);
+  const int fd = DeviceDescriptor(handle);
   if (fd < 0) return FailWith(errno);
-  if (buffer == nullptr) return FailWith(EINVAL);
+  if (buffer == nullptr) return FailBadArgument(fd);
   const auto text = DeviceStringText(fd, which);
   if (!text) return FailWith(errno);
   if (text->empty()) return FailWith(NoString);

@@ -142,6 +142,22 @@ struct FuseHandlers {
     ReplySlice(req, listing, offset, size);
   }
 
+  static void OpenDir(fuse_req_t req, fuse_ino_t inode, fuse_file_info* fi) {
+    BenchServer& server = Server(req);
+    std::lock_guard lock(server.mutex_);
+    const TreeNode* node = server.tree_.Find(inode);
+    if (node == nullptr || !server.Visible(*node)) {
+      fuse_reply_err(req, ENOENT);
+    } else if (node->kind != NodeKind::Directory) {
+      fuse_reply_err(req, ENOTDIR);
+    } else {
+      // Listings change only when a device goes, which invalidates them.
+      fi->cache_readdir = 1;
+      fi->keep_cache = 1;
+      fuse_reply_open(req, fi);
+    }
+  }
+
   static void Open(fuse_req_t req, fuse_ino_t inode, fuse_file_info* fi) {
     BenchServer& server = Server(req);
     std::lock_guard lock(server.mutex_);
@@ -246,6 +262,7 @@ fuse_lowlevel_ops MakeOperations() {
   operations.open = FuseHandlers::Open;
   operations.read = FuseHandlers::Read;
   operations.write = FuseHandlers::Write;
+  operations.opendir = FuseHandlers::OpenDir;
   operations.readdir = FuseHandlers::ReadDir;
   operations.ioctl = FuseHandlers::Ioctl;
   return operations;
@@ -358,8 +375,9 @@ void BenchServer::RemoveDevice(int node) {
     std::lock_guard lock(mutex_);
     removed_[device] = true;
   }
-  // The kernel keeps names it has looked up: drop those that lead into the
-  // device, so that its paths fail at once. Done without the mutex, as the
+  // The kernel keeps names it has looked up and listings it has read: drop
+  // the names that lead into the device, so that its paths fail at once;
+  // dropping a name also drops the kept listing of its directory. Done without the mutex, as the
   // kernel may wait for a lookup under the same directory that the serving
   // thread has yet to answer.
   if (session_ == nullptr) return;

@@ -157,6 +157,9 @@ TEST_F(HidrawNodeTest, RemovedDeviceVanishesAndItsOpenHandleGetsEnodev) {
                                Bench().SysfsRoot() + "/class/hidraw/hidraw10/device/uevent",
                                Bench().SysfsRoot() + "/devices/bench/usb10"};
   for (const auto& path : paths) ASSERT_EQ(access(path.c_str(), F_OK), 0) << path;
+  const auto all = std::vector<std::string>({"hidraw10", "hidraw2", "hidraw3", "hidraw4"});
+  ASSERT_EQ(ListDirectory(Bench().DevRoot()), all);
+  ASSERT_EQ(ListDirectory(Bench().SysfsRoot() + "/class/hidraw"), all);
   Bench().RemoveDevice(10);
   for (const auto& path : paths) EXPECT_NE(access(path.c_str(), F_OK), 0) << path;
 
