@@ -4,6 +4,7 @@
 // was made, with the roots it was made under; its members are interfaces of
 // the HID interface class, one per node, in node order. The set handle points
 // at the snapshot, and only handles of sets that are still alive are taken.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,8 +122,10 @@ BOOL WINAPI SetupDiGetDeviceInterfaceDetailA(
   if (DeviceInfoData != nullptr && DeviceInfoData->cbSize != sizeof(SP_DEVINFO_DATA))
     return Fail(ERROR_INVALID_USER_BUFFER);
   if (DeviceInterfaceDetailDataSize < required) return Fail(ERROR_INSUFFICIENT_BUFFER);
-  // The snapshot may have outlived the device.
-  if (access(HidrawClassEntry(set->sysfsRoot, *node).c_str(), F_OK) != 0)
+  // The snapshot may have outlived the device. Its class entry goes with it;
+  // the entry is a link, and where it leads needs no walking to tell that.
+  if (faccessat(AT_FDCWD, HidrawClassEntry(set->sysfsRoot, *node).c_str(), F_OK,
+                AT_SYMLINK_NOFOLLOW) != 0)
     return Fail(ERROR_DEVICE_NOT_CONNECTED);
 
   std::memcpy(DeviceInterfaceDetailData->DevicePath, path.c_str(), path.size() + 1);

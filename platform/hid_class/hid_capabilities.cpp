@@ -44,9 +44,9 @@ bool ReadReportDescriptor(int fd, hidraw_report_descriptor& descriptor) {
 extern "C" {
 
 BOOLEAN WINAPI HidD_GetPreparsedData(HANDLE HidDeviceObject, PHIDP_PREPARSED_DATA* PreparsedData) {
-  const int fd = OpenDeviceDescriptor(HidDeviceObject);
+  const int fd = DeviceDescriptor(HidDeviceObject);
   if (fd < 0) return FailWith(errno);
-  if (PreparsedData == nullptr) return FailWith(EINVAL);
+  if (PreparsedData == nullptr) return FailBadArgument(fd);
   hidraw_report_descriptor descriptor{};
   if (!ReadReportDescriptor(fd, descriptor)) return FailWith(errno);
   const ReportDescriptorParse parse =

@@ -36,9 +36,9 @@ void WINAPI HidD_GetHidGuid(LPGUID HidGuid) {
 }
 
 BOOLEAN WINAPI HidD_GetAttributes(HANDLE HidDeviceObject, PHIDD_ATTRIBUTES Attributes) {
-  const int fd = OpenDeviceDescriptor(HidDeviceObject);
+  const int fd = DeviceDescriptor(HidDeviceObject);
   if (fd < 0) return FailWith(errno);
-  if (Attributes == nullptr || Attributes->Size < LeastAttributesSize) return FailWith(EINVAL);
+  if (Attributes == nullptr || Attributes->Size < LeastAttributesSize) return FailBadArgument(fd);
   const auto info = RawDeviceInfo(fd);
   if (!info) return FailWith(errno);
   // The kernel's record has them signed; the identifiers are unsigned.

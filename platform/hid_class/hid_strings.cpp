@@ -41,25 +41,33 @@ std::optional<std::string> HidName(const HidrawLocation& location) {
   return name;
 }
 
-// The string in UTF-8, or nullopt with errno set. The device is asked first,
-// so that one that has gone says so.
+// The string in UTF-8, or nullopt with errno set. Where there is none, the
+// device is asked whether it is still there, so that one that has gone says
+// so rather than that it names nothing.
 std::optional<std::string> DeviceStringText(int fd, DeviceString which) {
-  const auto info = RawDeviceInfo(fd);
-  if (!info) return std::nullopt;
-  const bool usb = info->bustype == BUS_USB;
-  if (!usb && which == DeviceString::Manufacturer) {
-    errno = NoString;
-    return std::nullopt;
-  }
   const auto location = LocateHidraw(fd);
   if (!location) return std::nullopt;
-  return usb ? UsbString(*location, which) : HidName(*location);
+  const bool usb = location->busType == BUS_USB;
+  std::optional<std::string> text;
+  if (usb) {
+    text = UsbString(*location, which);
+  } else if (which == DeviceString::Product) {
+    text = HidName(*location);
+  } else {
+    errno = NoString;
+  }
+  if (!text) {
+    const int error = errno;
+    if (!RawDeviceInfo(fd)) return std::nullopt;
+    errno = error;
+  }
+  return text;
 }
 
 BOOLEAN GetDeviceString(HANDLE handle, PVOID buffer, ULONG bufferLength, DeviceString which) {
-  const int fd = OpenDeviceDescriptor(handle);
+  const int fd = DeviceDescriptor(handle);
   if (fd < 0) return FailWith(errno);
-  if (buffer == nullptr) return FailWith(EINVAL);
+  if (buffer == nullptr) return FailBadArgument(fd);
   const auto text = DeviceStringText(fd, which);
   if (!text) return FailWith(errno);
   if (text->empty()) return FailWith(NoString);

@@ -16,6 +16,16 @@ int OpenDeviceDescriptor(HANDLE handle) {
   return fd;
 }
 
+int DeviceDescriptor(HANDLE handle) {
+  const int fd = DescriptorForHandle(handle);
+  if (fd < 0) errno = EBADF;
+  return fd;
+}
+
+BOOLEAN FailBadArgument(int fd) {
+  return FailWith(fcntl(fd, F_GETFD) < 0 ? EBADF : EINVAL);
+}
+
 std::optional<hidraw_devinfo> RawDeviceInfo(int fd) {
   hidraw_devinfo info{};
   if (ioctl(fd, HIDIOCGRAWINFO, &info) < 0) return std::nullopt;

@@ -12,6 +12,17 @@
 // 0, 1 or 2: those are no device that CreateFileA opened.
 int OpenDeviceDescriptor(HANDLE handle);
 
+// The descriptor a device handle would be, or -1 with errno EBADF for a
+// handle that cannot be one; whether it is open is left to the first call
+// made on it, which fails with EBADF if not. For calls that go to the device
+// anyway: it spares them a system call each.
+int DeviceDescriptor(HANDLE handle);
+
+// Fails a call made with a bad argument as the handle decides: EBADF when
+// the descriptor is not open, else EINVAL. A closed handle is the first
+// thing wrong.
+BOOLEAN FailBadArgument(int fd);
+
 // HIDIOCGRAWINFO: bus, vendor and product; nullopt with errno set on failure.
 std::optional<hidraw_devinfo> RawDeviceInfo(int fd);
 

@@ -1,7 +1,8 @@
 // Finding a node's place in the tree takes a dozen path walks (the class
 // link, the device link, real paths, a search upwards for the USB device),
 // and a caller asks three times per device: attributes, then two strings.
-// A device keeps its place for as long as it exists, so the answer is kept,
+// A device keeps its place (and its bus) for as long as it exists, so the
+// answer is kept,
 // keyed by the identity of the open node. That identity never changes for an
 // inode, so it is taken from what the kernel already holds, with no round
 // trip to a file system server. A node that goes away and comes back is a
@@ -10,6 +11,7 @@
 #include "platform/hid_class/hidraw_location.h"
 
 #include <fcntl.h>
+#include <linux/input.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -19,6 +21,7 @@
 #include <tuple>
 
 #include "platform/device_roots/device_roots.h"
+#include "platform/hid_class/hidraw_device.h"
 #include "platform/hid_class/hidraw_sysfs.h"
 
 namespace {
@@ -43,6 +46,8 @@ std::mutex keptMutex;
 std::map<NodeIdentity, HidrawLocation> kept;
 
 std::optional<HidrawLocation> Find(int fd, const struct statx& status) {
+  const auto info = RawDeviceInfo(fd);
+  if (!info) return std::nullopt;
   const auto classDirectory = HidrawClassDirectory(fd, status);
   if (!classDirectory) return std::nullopt;
   auto hidDirectory = HidDeviceDirectory(*classDirectory);
@@ -50,8 +55,11 @@ std::optional<HidrawLocation> Find(int fd, const struct statx& status) {
     errno = ENODEV;
     return std::nullopt;
   }
-  HidrawLocation location{std::move(*hidDirectory), std::nullopt};
-  location.usbDirectory = UsbDeviceDirectory(location.hidDirectory);
+  HidrawLocation location{std::move(*hidDirectory), std::nullopt, info->bustype};
+  // A Bluetooth adapter may itself sit on USB: only a USB device's own
+  // ancestor counts.
+  if (location.busType == BUS_USB)
+    location.usbDirectory = UsbDeviceDirectory(location.hidDirectory);
   return location;
 }
 

@@ -2,14 +2,19 @@
 // tree: its HID device directory and, for a USB device, the USB device's.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 struct HidrawLocation {
   std::string hidDirectory;
-  std::optional<std::string> usbDirectory;
+  std::optional<std::string> usbDirectory;  // only for a device on the USB bus
+  std::uint32_t busType = 0;                // BUS_USB, BUS_BLUETOOTH, ...
 };
 
 // The location of the device open on fd, or nullopt with errno set: EBADF
-// for no open descriptor, ENODEV for a node the tree does not list.
+// for no open descriptor, ENODEV for a node the tree does not list, or what
+// the device answered when asked for its bus. Once found, it is kept for as
+// long as the node exists and is not asked again: a caller that must know
+// whether the device is still there asks the device.
 std::optional<HidrawLocation> LocateHidraw(int fd);

@@ -18,9 +18,16 @@
 
 namespace vbench {
 
-// Nothing is cached in the kernel: devices can vanish and the log grows, and
-// every answer must show that at once.
+// The tree never changes but for devices that vanish, and those are
+// invalidated in the kernel explicitly when they do; so names, attributes and
+// attribute contents may be kept there. The feature-report log grows and is
+// never kept, so that a reader always sees its last line.
+constexpr double KeepLong = 24 * 60 * 60;
 constexpr double NoCaching = 0.0;
+
+double AttributeTimeout(const TreeNode& node) {
+  return node.kind == NodeKind::ReportLog ? NoCaching : KeepLong;
+}
 
 struct FuseHandlers {
   static BenchServer& Server(fuse_req_t req) {
@@ -78,8 +85,8 @@ struct FuseHandlers {
     }
     fuse_entry_param entry{};
     entry.ino = inode;
-    entry.attr_timeout = NoCaching;
-    entry.entry_timeout = NoCaching;
+    entry.attr_timeout = AttributeTimeout(*node);
+    entry.entry_timeout = KeepLong;
     Stat(server, inode, *node, entry.attr);
     fuse_reply_entry(req, &entry);
   }
@@ -94,7 +101,7 @@ struct FuseHandlers {
     }
     struct stat st;
     Stat(server, inode, *node, st);
-    fuse_reply_attr(req, &st, NoCaching);
+    fuse_reply_attr(req, &st, AttributeTimeout(*node));
   }
 
   static void ReadLink(fuse_req_t req, fuse_ino_t inode) {
@@ -135,6 +142,22 @@ struct FuseHandlers {
     ReplySlice(req, listing, offset, size);
   }
 
+  static void OpenDir(fuse_req_t req, fuse_ino_t inode, fuse_file_info* fi) {
+    BenchServer& server = Server(req);
+    std::lock_guard lock(server.mutex_);
+    const TreeNode* node = server.tree_.Find(inode);
+    if (node == nullptr || !server.Visible(*node)) {
+      fuse_reply_err(req, ENOENT);
+    } else if (node->kind != NodeKind::Directory) {
+      fuse_reply_err(req, ENOTDIR);
+    } else {
+      // Listings change only when a device goes, which invalidates them.
+      fi->cache_readdir = 1;
+      fi->keep_cache = 1;
+      fuse_reply_open(req, fi);
+    }
+  }
+
   static void Open(fuse_req_t req, fuse_ino_t inode, fuse_file_info* fi) {
     BenchServer& server = Server(req);
     std::lock_guard lock(server.mutex_);
@@ -156,9 +179,19 @@ struct FuseHandlers {
       fuse_reply_err(req, EACCES);
       return;
     }
-    // Every read comes here, so sizes and contents are always current.
-    fi->direct_io = 1;
+    // Attribute contents never change and may come from the page cache; the
+    // log and the device nodes see every read, so the log is always current.
+    if (node->kind == NodeKind::Attribute) {
+      fi->keep_cache = 1;
+    } else {
+      fi->direct_io = 1;
+    }
     fuse_reply_open(req, fi);
+  }
+
+  static void Init(void*, fuse_conn_info* connection) {
+    // Symlink targets never change either; sysfs paths go through several.
+    if (connection->capable & FUSE_CAP_CACHE_SYMLINKS) connection->want |= FUSE_CAP_CACHE_SYMLINKS;
   }
 
   static void Read(fuse_req_t req, fuse_ino_t inode, size_t size, off_t offset, fuse_file_info*) {
@@ -222,12 +255,14 @@ namespace {
 // forty-odd members to keep -Wextra quiet.
 fuse_lowlevel_ops MakeOperations() {
   fuse_lowlevel_ops operations{};
+  operations.init = FuseHandlers::Init;
   operations.lookup = FuseHandlers::Lookup;
   operations.getattr = FuseHandlers::GetAttr;
   operations.readlink = FuseHandlers::ReadLink;
   operations.open = FuseHandlers::Open;
   operations.read = FuseHandlers::Read;
   operations.write = FuseHandlers::Write;
+  operations.opendir = FuseHandlers::OpenDir;
   operations.readdir = FuseHandlers::ReadDir;
   operations.ioctl = FuseHandlers::Ioctl;
   return operations;
@@ -331,14 +366,24 @@ std::vector<FeatureReportLog::Report> BenchServer::FeatureReports() const {
 }
 
 void BenchServer::RemoveDevice(int node) {
-  std::lock_guard lock(mutex_);
-  for (std::size_t i = 0; i < devices_.size(); ++i) {
-    if (devices_[i].node == node) {
-      removed_[i] = true;
-      return;
-    }
+  const auto found = std::find_if(devices_.begin(), devices_.end(),
+                                  [node](const DeviceDescription& d) { return d.node == node; });
+  if (found == devices_.end())
+    throw std::invalid_argument("the bench has no device hidraw" + std::to_string(node));
+  const auto device = static_cast<int>(found - devices_.begin());
+  {
+    std::lock_guard lock(mutex_);
+    removed_[device] = true;
   }
-  throw std::invalid_argument("the bench has no device hidraw" + std::to_string(node));
+  // The kernel keeps names it has looked up and listings it has read: drop
+  // the names that lead into the device, so that its paths fail at once;
+  // dropping a name also drops the kept listing of its directory. Done without the mutex, as the
+  // kernel may wait for a lookup under the same directory that the serving
+  // thread has yet to answer.
+  if (session_ == nullptr) return;
+  for (const auto& [parent, name] : tree_.DeviceEntries(device)) {
+    fuse_lowlevel_notify_inval_entry(session_, parent, name.c_str(), name.size());
+  }
 }
 
 }  // namespace vbench

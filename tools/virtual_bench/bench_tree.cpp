@@ -61,6 +61,10 @@ BenchTree::BenchTree(const std::vector<DeviceDescription>& devices) {
 
 void BenchTree::AddDevice(const DeviceDescription& description, int device) {
   const std::string busDir = BusDirName(description);
+  const std::string nodeName = "hidraw" + std::to_string(description.node);
+  deviceEntries_.push_back({{Resolve("sys/devices/bench"), busDir},
+                            {Resolve("sys/class/hidraw"), nodeName},
+                            {Resolve("dev"), nodeName}});
   std::uint64_t parent = Directory(Resolve("sys/devices/bench"), busDir, device);
   std::string hidDirPath = "devices/bench/" + busDir;
   if (description.bus == Bus::Usb) {
@@ -87,7 +91,6 @@ void BenchTree::AddDevice(const DeviceDescription& description, int device) {
       std::string(description.reportDescriptor.begin(), description.reportDescriptor.end()),
       device);
 
-  const std::string nodeName = "hidraw" + std::to_string(description.node);
   const auto classDir = Directory(Directory(parent, "hidraw", device), nodeName, device);
   Add(classDir, "uevent", NodeKind::Attribute,
       Format("MAJOR=%u\nMINOR=%u\n", HidrawMajor, description.node) + "DEVNAME=" + nodeName + "\n",

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/virtual_bench/device_description.h"
@@ -33,6 +34,12 @@ class BenchTree {
   std::uint64_t Lookup(std::uint64_t parent, const std::string& name) const;  // 0 if none
   // The dev/hidrawN node of each device, by device index.
   std::uint64_t DeviceNodeInode(int device) const { return deviceNodes_.at(device); }
+  // The names through which a device's nodes are reached from shared
+  // directories (its bus directory, its class link, its dev node): parent
+  // inode and name, by device index.
+  const std::vector<std::pair<std::uint64_t, std::string>>& DeviceEntries(int device) const {
+    return deviceEntries_.at(device);
+  }
   // Walks a path relative to the root ("sys/class/hidraw"); 0 if absent.
   std::uint64_t Resolve(const std::string& relativePath) const;
 
@@ -44,6 +51,7 @@ class BenchTree {
 
   std::vector<TreeNode> nodes_;  // index = inode; 0 unused
   std::vector<std::uint64_t> deviceNodes_;
+  std::vector<std::vector<std::pair<std::uint64_t, std::string>>> deviceEntries_;
 };
 
 // What the kernel would call the device: HID_NAME and HIDIOCGRAWNAME.

@@ -119,6 +119,9 @@ TEST_F(DeviceSetupTest, DetailCallsReportSizesAndBadRecords) {
 }
 
 TEST_F(DeviceSetupTest, NodeThatVanishedAfterTheSnapshotIsNotConnected) {
+  // Asked once while it is there, so that nothing kept from then hides that
+  // it went.
+  EXPECT_EQ(DevicePath(1), Bench().DevRoot() + "/hidraw3");
   Bench().RemoveDevice(3);
   EXPECT_EQ(DevicePath(1), "error " + std::to_string(ERROR_DEVICE_NOT_CONNECTED));
   EXPECT_EQ(DevicePath(2), Bench().DevRoot() + "/hidraw10");

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -237,8 +238,43 @@ TEST_F(HidClassTest, SetFeatureDeliversTheBytesOrSaysWhyNot) {
   EXPECT_EQ(Bench().FeatureReports().size(), 1u);
 }
 
+// Each query, through a handle that is no open device, with good arguments
+// and with none: the handle is what is wrong, whatever else is.
+TEST_F(HidClassTest, QueriesRefuseAHandleThatIsNoOpenDevice) {
+  const HANDLE closed = Open(2);
+  handles_.pop_back();
+  ASSERT_TRUE(CloseHandle(closed));
+  HIDD_ATTRIBUTES attributes{};
+  attributes.Size = sizeof attributes;
+  WCHAR text[100] = {};
+  PHIDP_PREPARSED_DATA preparsed = nullptr;
+  ULONG buffers = 0;
+  for (const HANDLE handle : {HANDLE{}, INVALID_HANDLE_VALUE, closed}) {
+    for (const bool given : {true, false}) {
+      const std::function<BOOLEAN()> queries[] = {
+          [&] { return HidLibrary.HidD_GetAttributes(handle, given ? &attributes : nullptr); },
+          [&] {
+            return HidLibrary.HidD_GetManufacturerString(handle, given ? text : nullptr, 200);
+          },
+          [&] { return HidLibrary.HidD_GetProductString(handle, given ? text : nullptr, 200); },
+          [&] { return HidLibrary.HidD_GetPreparsedData(handle, given ? &preparsed : nullptr); },
+          [&] { return HidLibrary.HidD_GetNumInputBuffers(handle, given ? &buffers : nullptr); },
+      };
+      for (std::size_t query = 0; query < std::size(queries); ++query) {
+        SetLastError(0);
+        EXPECT_FALSE(queries[query]()) << query << " " << handle << " " << given;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(EBADF))
+            << query << " " << handle << " " << given;
+      }
+    }
+  }
+}
+
 TEST_F(HidClassTest, DeviceThatVanishedWhileOpen) {
   const HANDLE handle = Open(2);
+  // Found once while it is there, so that what the library keeps of the
+  // device's place cannot hide that it went.
+  EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, handle), u"USB Receiver");
   Bench().RemoveDevice(2);
   BYTE report[8] = {};
   EXPECT_FALSE(HidLibrary.HidD_SetFeature(handle, report, sizeof report));
@@ -246,7 +282,11 @@ TEST_F(HidClassTest, DeviceThatVanishedWhileOpen) {
   HIDD_ATTRIBUTES attributes{};
   attributes.Size = sizeof attributes;
   EXPECT_FALSE(HidLibrary.HidD_GetAttributes(handle, &attributes));
-  EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, handle), std::nullopt);
+  for (const auto query :
+       {HidLibrary.HidD_GetManufacturerString, HidLibrary.HidD_GetProductString}) {
+    EXPECT_EQ(DeviceString(query, handle), std::nullopt);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENODEV));
+  }
   PHIDP_PREPARSED_DATA preparsed = nullptr;
   EXPECT_FALSE(HidLibrary.HidD_GetPreparsedData(handle, &preparsed));
 }

@@ -151,14 +151,22 @@ TEST_F(HidrawNodeTest, DeniedNodeRefusesToOpen) {
 TEST_F(HidrawNodeTest, RemovedDeviceVanishesAndItsOpenHandleGetsEnodev) {
   const int fd = Open(10);
   ASSERT_GE(fd, 0);
+  // Every path is walked once first, so that a name the kernel kept would
+  // outlive the device.
+  const std::string paths[] = {Bench().DevRoot() + "/hidraw10",
+                               Bench().SysfsRoot() + "/class/hidraw/hidraw10/device/uevent",
+                               Bench().SysfsRoot() + "/devices/bench/usb10"};
+  for (const auto& path : paths) ASSERT_EQ(access(path.c_str(), F_OK), 0) << path;
+  const auto all = std::vector<std::string>({"hidraw10", "hidraw2", "hidraw3", "hidraw4"});
+  ASSERT_EQ(ListDirectory(Bench().DevRoot()), all);
+  ASSERT_EQ(ListDirectory(Bench().SysfsRoot() + "/class/hidraw"), all);
   Bench().RemoveDevice(10);
+  for (const auto& path : paths) EXPECT_NE(access(path.c_str(), F_OK), 0) << path;
 
   EXPECT_EQ(ListDirectory(Bench().DevRoot()),
             std::vector<std::string>({"hidraw2", "hidraw3", "hidraw4"}));
   EXPECT_EQ(ListDirectory(Bench().SysfsRoot() + "/class/hidraw"),
             std::vector<std::string>({"hidraw2", "hidraw3", "hidraw4"}));
-  EXPECT_NE(access((Bench().DevRoot() + "/hidraw10").c_str(), F_OK), 0);
-  EXPECT_NE(access((Bench().SysfsRoot() + "/devices/bench/usb10").c_str(), F_OK), 0);
   EXPECT_LT(Open(10), 0);
 
   int size = 0;
