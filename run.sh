@@ -1,18 +1,64 @@
 #!/usr/bin/env bash
 # Builds hidbench and starts it.
 #
+# On a machine without HID devices, where FUSE can be mounted (as root, with
+# /dev/fuse), the program sees the virtual bench instead: the devices of
+# tools/virtual_bench/sample-devices.json, served for as long as it runs.
+#
 # With no display (neither DISPLAY nor WAYLAND_DISPLAY set) the program runs on
-# a virtual X display instead: the script waits for its window, saves a PNG
-# screenshot of it, closes the program and prints where the screenshot is.
+# a virtual X display instead: the script waits for its window, clicks the
+# search button, closes the message boxes the search raises, saves a PNG
+# screenshot of the window, closes the program and prints where the
+# screenshot is.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure-packages.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target hidbench
+cmake --build build -j "$(nproc)" --target hidbench hid hidbench-virtual
+
+# Whatever the script starts in the background, it stops on its way out.
+background_pids=()
+work_dir=""
+cleanup() {
+  # The last started first: the program before its display and its devices.
+  local i
+  for ((i = ${#background_pids[@]} - 1; i >= 0; i--)); do
+    kill "${background_pids[i]}" 2>/dev/null || true
+    wait "${background_pids[i]}" 2>/dev/null || true
+  done
+  [[ -n "$work_dir" ]] && rm -rf "$work_dir"
+}
+trap cleanup EXIT
+
+has_hid_devices() {
+  [[ -d /sys/class/hidraw && -n "$(ls -A /sys/class/hidraw)" ]]
+}
+
+can_mount_fuse() {
+  [[ $(id -u) -eq 0 && -c /dev/fuse ]]
+}
+
+if ! has_hid_devices && can_mount_fuse; then
+  work_dir=$(mktemp -d /tmp/hidbench-run-XXXXXX)
+  bench_root=$work_dir/bench
+  build/bin/hidbench-virtual tools/virtual_bench/sample-devices.json "$bench_root" \
+    >"$work_dir/bench.log" 2>&1 &
+  background_pids+=($!)
+  # The bench says "ready" once its devices can be opened.
+  for _ in $(seq 100); do grep -qx ready "$work_dir/bench.log" && break; sleep 0.1; done
+  if ! grep -qx ready "$work_dir/bench.log"; then
+    echo "The virtual bench did not start:" >&2
+    cat "$work_dir/bench.log" >&2
+    exit 1
+  fi
+  export HIDBENCH_SYSFS=$bench_root/sys HIDBENCH_DEV=$bench_root/dev
+  echo "No HID devices here: using the virtual bench's sample devices under $bench_root"
+fi
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-  exec build/bin/hidbench
+  build/bin/hidbench
+  exit
 fi
 
 screenshot=screenshots/hidbench.png
@@ -23,27 +69,35 @@ display_number=99
 while [[ -e /tmp/.X${display_number}-lock ]]; do display_number=$((display_number + 1)); done
 export DISPLAY=:${display_number}
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-program_pid=""
-cleanup() {
-  [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
+background_pids+=($!)
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 QT_QPA_PLATFORM=xcb build/bin/hidbench &
 program_pid=$!
+background_pids+=("$program_pid")
 
 # Wait for the window, then give it a moment to paint.
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
 sleep 1
+
+# Search: the button "Поиск HID - устройств" sits at (8, 24), 201 by 33, in
+# the window (app/tform1.ui); with no window manager there is no frame.
+xdotool mousemove --window "$window" 108 40 click 1
+sleep 1
+# Each failure the search meets waits in a modal box titled after the
+# program; OK (Return) lets the search go on, until no box is left.
+for _ in $(seq 20); do
+  box=$(xdotool search --onlyvisible --name '^Hidbench$' | head -n 1 || true)
+  [[ -z "$box" ]] && break
+  xdotool windowfocus --sync "$box" key Return
+  sleep 0.5
+done
+sleep 0.5
 import -window "$window" "$screenshot"
 
 # A termination request closes the window as its close button would.
 kill -TERM "$program_pid"
 status=0
 wait "$program_pid" || status=$?
-program_pid=""
 echo "hidbench exited with code $status"
-echo "Screenshot of the window: $(pwd)/$screenshot"
+echo "Screenshot of the window after a search: $(pwd)/$screenshot"
