@@ -12,26 +12,9 @@
 #include "inventory/device_slots.h"
 #include "tests/inventory/recording_view.h"
 #include "tests/support/virtual_bench_test.h"
+#include "tools/virtual_bench/identical_keyboards.h"
 
 namespace {
-
-constexpr const char* Keyboard =
-    "05 01 09 06 A1 01 75 01 95 08 05 07 19 E0 29 E7 15 00 25 01 81 02 95 01 75 08 81 01 95 05 "
-    "75 01 05 08 19 01 29 05 91 02 95 01 75 03 91 01 95 06 75 08 15 00 26 FF 00 05 07 19 00 2A "
-    "FF 00 81 00 C0";
-
-std::string EightDevices() {
-  std::string json = "[";
-  for (int node = 0; node < 8; ++node) {
-    json += std::string(node ? "," : "") + R"({"bus": "usb", "vendor_id": "0x046D",
-        "product_id": ")" +
-            std::to_string(0xC520 + node) +
-            R"(", "manufacturer": "Logitech", "product": "USB Receiver",
-        "report_descriptor": ")" +
-            Keyboard + R"("})";
-  }
-  return json + "]";
-}
 
 int OpenDescriptors() {
   int count = 0;
@@ -62,7 +45,7 @@ class SearchOnBenchTest : public VirtualBenchTest {
 };
 
 TEST_F(SearchOnBenchTest, RepeatedSearchesKeepOnlyTheSlotHandlesOpen) {
-  if (!StartBench(EightDevices())) return;
+  if (!StartBench(vbench::IdenticalUsbKeyboards(MaxDeviceSlots))) return;
   ASSERT_TRUE(BindHidLibrary().SearchEnabled);
   ASSERT_NE(HidLibrary.HidD_FreePreparsedData, nullptr);
   const int before = OpenDescriptors();
