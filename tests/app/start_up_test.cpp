@@ -14,23 +14,20 @@
 #include "platform/widgets/form.h"
 #include "platform/widgets/message_boxes.h"
 #include "tests/app/window_test_support.h"
+#include "tests/support/message_box_recording_test.h"
 
 namespace {
 
-class StartUpTest : public testing::Test {
+class StartUpTest : public MessageBoxRecordingTest {
  protected:
   void SetUp() override {
     ChooseOffscreenPlatform();
-    previous_ = SetMessageBoxPresenter(
-        [this](const MessageBoxRequest& request) { shown_.push_back(request); });
+    MessageBoxRecordingTest::SetUp();
   }
-  void TearDown() override { SetMessageBoxPresenter(std::move(previous_)); }
 
   int argc_ = 1;
   char name_[16] = "hidbench";
   char* argv_[2] = {name_, nullptr};
-  std::vector<MessageBoxRequest> shown_;
-  MessageBoxPresenter previous_;
 };
 
 // What the window looked like while the loop ran, seen from inside the loop.

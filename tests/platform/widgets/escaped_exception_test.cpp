@@ -13,6 +13,7 @@
 #include "platform/widgets/application.h"
 #include "platform/widgets/message_boxes.h"
 #include "platform/widgets/push_button_events.h"
+#include "tests/support/message_box_recording_test.h"
 
 namespace {
 
@@ -21,17 +22,7 @@ class DerivedException : public Exception {
   using Exception::Exception;
 };
 
-class EscapedExceptionTest : public testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = SetMessageBoxPresenter(
-        [this](const MessageBoxRequest& request) { shown_.push_back(request); });
-  }
-  void TearDown() override { SetMessageBoxPresenter(std::move(previous_)); }
-
-  std::vector<MessageBoxRequest> shown_;
-  MessageBoxPresenter previous_;
-};
+class EscapedExceptionTest : public MessageBoxRecordingTest {};
 
 struct ThrowCase {
   const char* name;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/widgets/application_title.h"
+#include "tests/support/message_box_recording_test.h"
 
 namespace {
 
@@ -67,17 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitleTest,
                                          TitleCase{"/home/x/hidBench_Test", "Hidbench_test"},
                                          TitleCase{"/tmp/.hidden", ""}, TitleCase{"", ""}));
 
-class MessageBoxesTest : public testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = SetMessageBoxPresenter(
-        [this](const MessageBoxRequest& request) { shown_.push_back(request); });
-  }
-  void TearDown() override { SetMessageBoxPresenter(std::move(previous_)); }
-
-  std::vector<MessageBoxRequest> shown_;
-  MessageBoxPresenter previous_;
-};
+class MessageBoxesTest : public MessageBoxRecordingTest {};
 
 TEST_F(MessageBoxesTest, ShowMessageHasNoIconAndTheApplicationTitle) {
   ShowMessage("Нет доступа к устройству");
