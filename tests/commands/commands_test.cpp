@@ -8,8 +8,7 @@
 #include "hid/hid_library.h"
 #include "inventory/device_search.h"
 #include "inventory/device_slots.h"
-#include "tests/inventory/recording_view.h"
-#include "tests/inventory/scripted_system.h"
+#include "tests/inventory/scripted_system_test.h"
 
 namespace {
 
@@ -19,18 +18,7 @@ using testing::IsEmpty;
 constexpr const char* SentText = " запро\x63 прошел ";  // Latin c
 constexpr const char* NotSentText = " ЗАПРОС НЕ ПРОШЕЛ !!! ";
 
-class CommandsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    DeviceHandles.fill(nullptr);
-    CurrentDevice = 0;
-  }
-  void TearDown() override { EXPECT_THAT(sys.faults, IsEmpty()); }
-
-  std::vector<std::string> journal;
-  RecordingView view{journal};
-  ScriptedSystem sys{journal};
-};
+class CommandsTest : public ScriptedSystemTest {};
 
 std::vector<BYTE> Expected256(std::vector<BYTE> pattern) {
   pattern.resize(256, 0);

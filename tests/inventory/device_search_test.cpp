@@ -9,8 +9,7 @@
 
 #include "hid/hid_library.h"
 #include "inventory/device_slots.h"
-#include "tests/inventory/recording_view.h"
-#include "tests/inventory/scripted_system.h"
+#include "tests/inventory/scripted_system_test.h"
 
 namespace {
 
@@ -28,15 +27,10 @@ constexpr const char* CapabilitiesBox = "не удалось получить Ca
 constexpr const char* InputBuffersBox = "не удалось получить количество буферов устройства";
 constexpr const char* DeviceZeroLine = "Работаем с устройством №  0";
 
-class DeviceSearchTest : public testing::Test {
+class DeviceSearchTest : public ScriptedSystemTest {
  protected:
-  void SetUp() override {
-    DeviceHandles.fill(nullptr);
-    CurrentDevice = 0;
-  }
-
   void TearDown() override {
-    EXPECT_THAT(sys.faults, IsEmpty());
+    ScriptedSystemTest::TearDown();
     EXPECT_EQ(sys.formatBuffersOut, 0) << "system texts not given back";
     EXPECT_THAT(sys.preparsedOut, IsEmpty()) << "preparsed data not freed";
   }
@@ -59,10 +53,6 @@ class DeviceSearchTest : public testing::Test {
     for (int row = 0; row <= 8; ++row) cells.push_back(view.table.Cell(col, row));
     return cells;
   }
-
-  std::vector<std::string> journal;
-  RecordingView view{journal};
-  ScriptedSystem sys{journal};
 };
 
 TEST_F(DeviceSearchTest, OneDeviceIsDescribedInTheFixedOrder) {
