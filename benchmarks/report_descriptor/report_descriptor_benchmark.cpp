@@ -87,15 +87,25 @@ std::size_t CountItemsBySkipping(const std::vector<std::uint8_t>& descriptor) {
   return items;
 }
 
+// Each run is a batch, so that reading the thread's CPU clock, a system
+// call, costs little beside it.
+constexpr int kRunsPerBatch = 64;
+
 void BM_ParseAgainstSkippingItems(benchmark::State& state) {
   const std::vector<std::uint8_t> descriptor = FourKibDescriptor();
   SideBySide(
       state,
       [&] {
-        ReportDescriptorParse parse = ParseReportDescriptor(descriptor);
-        benchmark::DoNotOptimize(parse);
+        for (int i = 0; i < kRunsPerBatch; ++i) {
+          ReportDescriptorParse parse = ParseReportDescriptor(descriptor);
+          benchmark::DoNotOptimize(parse);
+        }
       },
-      [&] { benchmark::DoNotOptimize(CountItemsBySkipping(descriptor)); }, RunTime::ThreadCpu);
+      [&] {
+        for (int i = 0; i < kRunsPerBatch; ++i)
+          benchmark::DoNotOptimize(CountItemsBySkipping(descriptor));
+      },
+      RunTime::ThreadCpu);
 }
 BENCHMARK(BM_ParseAgainstSkippingItems);
 

@@ -2,11 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "platform/report_descriptor/report_descriptor_item.h"
 
 namespace report_descriptor {
 namespace {
+
+// Item types, as they stand in bits 2-3 of an item's prefix.
+constexpr std::uint8_t kGlobalType = 0x04;
+constexpr std::uint8_t kLocalType = 0x08;
+
+constexpr std::uint8_t kDataSizes[4] = {0, 1, 2, 4};
+constexpr std::uint32_t kDataMasks[4] = {0, 0xFF, 0xFFFF, 0xFFFFFFFF};
 
 // Item tags, by item type.
 enum MainTag : std::uint8_t {
@@ -71,31 +80,95 @@ class Parser {
  public:
   explicit Parser(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
+  // The items are cut here rather than with FetchItem: this loop is the
+  // parser's whole cost, and a short item's header says all it needs.
   ReportDescriptorParse Run() {
+    const std::uint8_t* const bytes = bytes_.data();
+    const std::size_t size = bytes_.size();
     std::size_t offset = 0;
-    Item item;
-    while (offset < bytes_.size()) {
-      if (!FetchItem(bytes_, offset, item))
-        return Fail(ReportDescriptorError::TruncatedItem, offset);
+    while (offset < size) {
+      const std::uint8_t* const p = bytes + offset;
+      const std::size_t left = size - offset;
+      const std::uint8_t prefix = p[0];
+      if (prefix == 0xFE) {
+        // Long item: FE, data size, tag, then data that nothing we compute
+        // depends on, and that nothing in the HID class defines.
+        if (left < 3 || left - 3 < p[1]) return Fail(ReportDescriptorError::TruncatedItem, offset);
+        offset += 3 + std::size_t{p[1]};
+        continue;
+      }
+      // The data is read whole and masked to its size where four bytes are
+      // left to read, so that no branch on the size stands in the way.
+      const std::uint8_t dataSize = kDataSizes[prefix & 0x03];
+      if (left - 1 < dataSize) return Fail(ReportDescriptorError::TruncatedItem, offset);
+      std::uint32_t data = 0;
+      if (left >= 5) {
+        std::memcpy(&data, p + 1, sizeof data);
+        if constexpr (std::endian::native == std::endian::big) data = __builtin_bswap32(data);
+        data &= kDataMasks[prefix & 0x03];
+      } else {
+        for (std::uint8_t i = 0; i < dataSize; ++i) data |= std::uint32_t{p[1 + i]} << (8 * i);
+      }
+      const std::size_t length = 1 + std::size_t{dataSize};
       ReportDescriptorError error = ReportDescriptorError::None;
-      switch (item.Type) {
-        case ItemType::Main:
-          error = OnMain(item, offset);
-          locals_ = Locals{};
-          if (collections_ == 0) KeepPagesAtLocals(offset + item.Length);
+      // Type and tag at once: one jump per item.
+      switch (prefix & 0xFC) {
+        case kInput << 4:
+          error = AddField(kInputReport);
+          EndMainItem(offset + length);
           break;
-        case ItemType::Global:
-          error = OnGlobal(item);
+        case kOutput << 4:
+          error = AddField(kOutputReport);
+          EndMainItem(offset + length);
           break;
-        case ItemType::Local:
-          OnLocal(item);
+        case kFeature << 4:
+          error = AddField(kFeatureReport);
+          EndMainItem(offset + length);
           break;
-        case ItemType::Reserved:  // reserved short item types carry nothing we use
-        case ItemType::Long:      // and nothing in the HID class defines a long item
+        case kCollection << 4:
+          error = OpenCollection(offset);
+          EndMainItem(offset + length);
+          break;
+        case kEndCollection << 4:
+          if (depth_ == 0)
+            return Fail(ReportDescriptorError::EndCollectionWithoutCollection, offset);
+          --depth_;
+          EndMainItem(offset + length);
+          break;
+        case kUsagePage << 4 | kGlobalType:
+          globals_.UsagePage = data;
+          break;
+        case kReportSize << 4 | kGlobalType:
+          globals_.ReportSize = data;
+          break;
+        case kReportCount << 4 | kGlobalType:
+          globals_.ReportCount = data;
+          break;
+        case kReportId << 4 | kGlobalType:
+        case kPush << 4 | kGlobalType:
+        case kPop << 4 | kGlobalType:
+          error = OnGlobal(prefix >> 4, data);
+          break;
+        case kUsage << 4 | kLocalType:
+          AddUsage(data, dataSize);
+          break;
+        case kUsageMinimum << 4 | kLocalType:
+          locals_.UsageMinimum = data;
+          break;
+        case kUsageMaximum << 4 | kLocalType:
+          // A range adds its usages, the minimum first, each the size of
+          // the Maximum item; an empty range adds none.
+          if (locals_.UsageMinimum <= data) AddUsage(locals_.UsageMinimum, dataSize);
+          break;
+        default:
+          // Reserved main tags describe no data but end the locals; other
+          // globals (ranges, units) and locals (designators, strings,
+          // delimiters) change nothing we compute, nor do reserved types.
+          if ((prefix & 0x0C) == 0) EndMainItem(offset + length);
           break;
       }
       if (error != ReportDescriptorError::None) return Fail(error, offset);
-      offset += item.Length;
+      offset += length;
     }
     if (depth_ != 0) return Fail(ReportDescriptorError::UnbalancedCollection, bytes_.size());
     if (collections_ == 0) return Fail(ReportDescriptorError::NoCollection, bytes_.size());
@@ -110,40 +183,18 @@ class Parser {
   }
 
  private:
-  ReportDescriptorError OnMain(const Item& item, std::size_t offset) {
-    switch (item.Tag) {
-      case kInput:
-        return AddField(kInputReport);
-      case kOutput:
-        return AddField(kOutputReport);
-      case kFeature:
-        return AddField(kFeatureReport);
-      case kCollection:
-        return OpenCollection(offset);
-      case kEndCollection:
-        if (depth_ == 0) return ReportDescriptorError::EndCollectionWithoutCollection;
-        --depth_;
-        return ReportDescriptorError::None;
-      default:  // reserved main tags describe no data
-        return ReportDescriptorError::None;
-    }
+  // Locals live until the next main item.
+  void EndMainItem(std::size_t next) {
+    locals_ = Locals{};
+    if (collections_ == 0) KeepPagesAtLocals(next);
   }
 
-  ReportDescriptorError OnGlobal(const Item& item) {
-    switch (item.Tag) {
-      case kUsagePage:
-        globals_.UsagePage = item.Data;
-        break;
-      case kReportSize:
-        globals_.ReportSize = item.Data;
-        break;
-      case kReportCount:
-        globals_.ReportCount = item.Data;
-        break;
+  ReportDescriptorError OnGlobal(std::uint8_t tag, std::uint32_t data) {
+    switch (tag) {
       case kReportId:
-        if (item.Data == 0) return ReportDescriptorError::InvalidReportId;
-        if (item.Data >= kReportIds) return ReportDescriptorError::TooManyReportIds;
-        globals_.ReportId = static_cast<std::uint8_t>(item.Data);
+        if (data == 0) return ReportDescriptorError::InvalidReportId;
+        if (data >= kReportIds) return ReportDescriptorError::TooManyReportIds;
+        globals_.ReportId = static_cast<std::uint8_t>(data);
         break;
       case kPush:
         if (pushed_ == kReportDescriptorMaxPushDepth) {
@@ -159,24 +210,6 @@ class Parser {
         break;
     }
     return ReportDescriptorError::None;
-  }
-
-  void OnLocal(const Item& item) {
-    switch (item.Tag) {
-      case kUsage:
-        AddUsage(item.Data, item.DataSize);
-        break;
-      case kUsageMinimum:
-        locals_.UsageMinimum = item.Data;
-        break;
-      case kUsageMaximum:
-        // A range adds its usages, the minimum first, each the size of the
-        // Maximum item; an empty range adds none.
-        if (locals_.UsageMinimum <= item.Data) AddUsage(locals_.UsageMinimum, item.DataSize);
-        break;
-      default:  // designators, strings and delimiters name no collection
-        break;
-    }
   }
 
   void AddUsage(std::uint32_t usage, std::uint8_t dataSize) {
