@@ -9,8 +9,11 @@
 //   manufacturer and product (openat through a directory descriptor), close.
 // - FirstSearchInFreshProcess: the search a user gets, the first one of a
 //   new process (forked for each run), against the floor run the same way.
-// - SearchAmong64Nodes: a search with 64 nodes present (it visits eight)
-//   against one with eight present: the cost must not grow with the nodes.
+// - SearchAmong64Nodes: RepeatSearch on a bench of 64 nodes (the search
+//   visits eight), against the floor of those eight on the same bench: its
+//   ratio must be RepeatSearch's, as the cost must not grow with the nodes.
+//   (Two benches are never used in one run: switching between their servers
+//   slows both sides.)
 // - SyscallsPerSearch: the system calls of a first and a repeat search, and
 //   of the floor, counted by tracing a child process.
 //
@@ -46,6 +49,7 @@ class QuietView : public OperatorView {
 };
 
 const FloorDirectories* Floor = nullptr;
+const FloorDirectories* FloorAmong64 = nullptr;
 const BenchmarkBench* EightNodes = nullptr;
 const BenchmarkBench* SixtyFourNodes = nullptr;
 QuietView* View = nullptr;
@@ -69,16 +73,9 @@ void FirstSearchInFreshProcess(benchmark::State& state) {
 }
 
 void SearchAmong64Nodes(benchmark::State& state) {
-  SideBySide(
-      state,
-      [] {
-        SixtyFourNodes->Select();
-        Search();
-      },
-      [] {
-        EightNodes->Select();
-        Search();
-      });
+  SixtyFourNodes->Select();
+  Search();
+  SideBySide(state, Search, [] { SearchFloorPass(*FloorAmong64); });
   EightNodes->Select();
   if (View->boxes != 0) state.SkipWithError("a query failed");
 }
@@ -117,6 +114,9 @@ int main(int argc, char** argv) {
   }
   const FloorPaths paths = FindFloorPaths(bench->Served(), BenchmarkBench::DeviceCount);
   const FloorDirectories floor(paths);
+  const FloorPaths pathsAmong64 = FindFloorPaths(many->Served(), BenchmarkBench::DeviceCount);
+  const FloorDirectories floorAmong64(pathsAmong64);
+  FloorAmong64 = &floorAmong64;
   QuietView view;
   Floor = &floor;
   EightNodes = bench.get();

@@ -328,6 +328,22 @@ TEST_F(HidClassTest, DeviceThatVanishedWhileOpen) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENODEV));
 }
 
+// What the library keeps of a handle is the handle's alone: a later handle
+// that gets the same descriptor is another device's, and is answered so.
+TEST_F(HidClassTest, HandleThatReusesADescriptorIsLookedUpAfresh) {
+  const HANDLE first = Open(2);
+  handles_.pop_back();
+  EXPECT_EQ(DeviceString(HidLibrary.HidD_GetManufacturerString, first), u"Logitech");
+  ASSERT_TRUE(CloseHandle(first));
+  const HANDLE second = Open(4);
+  ASSERT_EQ(second, first) << "the descriptor was not reused";
+  EXPECT_EQ(DeviceString(HidLibrary.HidD_GetManufacturerString, second), u"Gerät ©");
+  HIDD_ATTRIBUTES attributes{};
+  attributes.Size = sizeof attributes;
+  ASSERT_TRUE(HidLibrary.HidD_GetAttributes(second, &attributes));
+  EXPECT_EQ(attributes.VersionNumber, 0x0002);
+}
+
 TEST_F(HidClassTest, OpenFailuresCarryTheSystemText) {
   const struct {
     int node;
