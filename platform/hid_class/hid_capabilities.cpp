@@ -1,11 +1,14 @@
 // Preparsed data and the capabilities taken from it.
 //
 // Preparsed data is what we learn from the device's report descriptor, read
-// once through the node. hidraw gives one node with the whole descriptor,
+// once through the node (or, for the largest descriptors, from the tree). hidraw gives one node with the whole descriptor,
 // where Windows splits top-level collections into interfaces of their own, so
 // the capabilities cover the whole descriptor: the report lengths that a
 // reader or writer of the node needs.
+#include <fcntl.h>
+#include <linux/hid.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -14,6 +17,7 @@
 
 #include "platform/hid_class/hid_exports.h"
 #include "platform/hid_class/hidraw_device.h"
+#include "platform/hid_class/hidraw_location.h"
 #include "platform/kernel/live_objects.h"
 #include "platform/report_descriptor/report_descriptor.h"
 
@@ -27,6 +31,37 @@ namespace {
 // without being read.
 LiveObjects<_HIDP_PREPARSED_DATA> livePreparsedData;
 
+// hidraw hands over at most this many bytes in one HIDIOCGRDESC (it refuses
+// a larger request with EINVAL), though a descriptor may be one byte longer.
+constexpr std::size_t LargestDescriptorByIoctl = HID_MAX_DESCRIPTOR_SIZE - 1;
+
+// The whole descriptor from the HID device's report_descriptor attribute,
+// which holds the same bytes as the ioctl. `descriptor.size` is what the
+// device said; a different length means the tree now shows another device.
+bool ReadDescriptorAttribute(int fd, hidraw_report_descriptor& descriptor) {
+  const auto location = LocateHidraw(fd);
+  if (!location) return false;
+  const int attribute =
+      open((location->hidDirectory + "/report_descriptor").c_str(), O_RDONLY | O_CLOEXEC);
+  if (attribute < 0) return false;
+  std::size_t length = 0;
+  ssize_t count = 0;
+  while (length < sizeof descriptor.value &&
+         (count = read(attribute, descriptor.value + length, sizeof descriptor.value - length)) > 0)
+    length += static_cast<std::size_t>(count);
+  const int error = errno;
+  close(attribute);
+  if (count < 0) {
+    errno = error;
+    return false;
+  }
+  if (length != descriptor.size) {
+    errno = ENODEV;
+    return false;
+  }
+  return true;
+}
+
 // The device's report descriptor; false with errno set when it cannot be read.
 bool ReadReportDescriptor(int fd, hidraw_report_descriptor& descriptor) {
   int size = 0;
@@ -36,6 +71,7 @@ bool ReadReportDescriptor(int fd, hidraw_report_descriptor& descriptor) {
     return false;
   }
   descriptor.size = static_cast<std::uint32_t>(size);
+  if (descriptor.size > LargestDescriptorByIoctl) return ReadDescriptorAttribute(fd, descriptor);
   return ioctl(fd, HIDIOCGRDESC, &descriptor) >= 0;
 }
 

@@ -49,9 +49,12 @@ BOOLEAN WINAPI HidD_GetAttributes(HANDLE HidDeviceObject, PHIDD_ATTRIBUTES Attri
 }
 
 BOOLEAN WINAPI HidD_GetNumInputBuffers(HANDLE HidDeviceObject, PULONG NumberBuffers) {
-  if (OpenDeviceDescriptor(HidDeviceObject) < 0) return FailWith(errno);
-  if (NumberBuffers == nullptr) return FailWith(EINVAL);
-  // hidraw keeps a fixed ring of reports per reader.
+  const int fd = DeviceDescriptor(HidDeviceObject);
+  if (fd < 0) return FailWith(errno);
+  if (NumberBuffers == nullptr) return FailBadArgument(fd);
+  // hidraw keeps a fixed ring of reports per reader, for as long as the
+  // device is there: asking it tells a device that has gone.
+  if (!RawDeviceInfo(fd)) return FailWith(errno);
   *NumberBuffers = HIDRAW_BUFFER_SIZE;
   return TRUE;
 }

@@ -2,7 +2,8 @@
 //
 // A USB device has them as attributes of its own, in UTF-8. Other buses
 // (Bluetooth, I2C, virtual) name no manufacturer; their product string is the
-// name the HID device carries (HID_NAME in its uevent).
+// name the HID device carries (HID_NAME in its uevent). So does a device on
+// the USB bus with no USB device above it, as one made through /dev/uhid.
 #include <linux/input.h>
 
 #include <cerrno>
@@ -23,10 +24,6 @@ enum class DeviceString { Manufacturer, Product };
 constexpr int NoString = ENODATA;
 
 std::optional<std::string> UsbString(const HidrawLocation& location, DeviceString which) {
-  if (!location.usbDirectory) {
-    errno = NoString;
-    return std::nullopt;
-  }
   auto text = ReadAttribute(*location.usbDirectory +
                             (which == DeviceString::Manufacturer ? "/manufacturer" : "/product"));
   if (!text) errno = NoString;
@@ -47,7 +44,7 @@ std::optional<std::string> HidName(const HidrawLocation& location) {
 std::optional<std::string> DeviceStringText(int fd, DeviceString which) {
   const auto location = LocateHidraw(fd);
   if (!location) return std::nullopt;
-  const bool usb = location->busType == BUS_USB;
+  const bool usb = location->busType == BUS_USB && location->usbDirectory;
   std::optional<std::string> text;
   if (usb) {
     text = UsbString(*location, which);
@@ -72,10 +69,13 @@ BOOLEAN GetDeviceString(HANDLE handle, PVOID buffer, ULONG bufferLength, DeviceS
   if (!text) return FailWith(errno);
   if (text->empty()) return FailWith(NoString);
   const std::u16string wide = Utf16FromUtf8(*text);
-  // The length is in bytes, and the terminating NUL must fit as well.
-  const std::size_t bytes = (wide.size() + 1) * sizeof(char16_t);
+  // The length is in bytes. A string that fills it exactly is whole without
+  // its terminating NUL, which is written only where there is room: a caller
+  // that zeroed a larger buffer still finds the string's end.
+  const std::size_t bytes = wide.size() * sizeof(char16_t);
   if (bytes > bufferLength) return FailWith(ERROR_INSUFFICIENT_BUFFER);
-  std::memcpy(buffer, wide.c_str(), bytes);
+  const std::size_t withTerminator = bytes + sizeof(char16_t);
+  std::memcpy(buffer, wide.c_str(), withTerminator <= bufferLength ? withTerminator : bytes);
   return TRUE;
 }
 

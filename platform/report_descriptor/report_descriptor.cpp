@@ -24,7 +24,7 @@ enum GlobalTag : std::uint8_t {
   kPush = 0xA,
   kPop = 0xB,
 };
-enum LocalTag : std::uint8_t { kUsage = 0x0 };
+enum LocalTag : std::uint8_t { kUsage = 0x0, kUsageMinimum = 0x1, kUsageMaximum = 0x2 };
 
 enum ReportType { kInputReport, kOutputReport, kFeatureReport, kReportTypes };
 
@@ -37,18 +37,34 @@ constexpr std::uint16_t kMaxCollections = 0xFFFF;
 // The part of the global state that the capabilities depend on; Push saves
 // it and Pop restores it whole.
 struct Globals {
-  std::uint16_t UsagePage = 0;
+  std::uint32_t UsagePage = 0;
   std::uint8_t ReportId = 0;
   std::uint32_t ReportSize = 0;
   std::uint32_t ReportCount = 0;
 };
 
 // Locals live until the next main item. Only the first usage matters: it is
-// the usage of a collection that follows.
+// the usage of a collection that follows. As in the kernel's parser (which
+// follows Windows), a 1- or 2-byte usage takes the usage page in force where
+// it is declared; at the main item, the last usage page completes only the
+// usages declared since the last page change.
 struct Locals {
   bool HasUsage = false;
   bool ExtendedUsage = false;  // a 4-byte usage carries its own usage page
   std::uint32_t Usage = 0;
+  std::uint32_t UsagePage = 0;  // in force where the first usage was declared
+  bool HasShortUsage = false;
+  std::uint32_t LastShortUsagePage = 0;  // in force at the last 1- or 2-byte usage
+  std::uint32_t UsageMinimum = 0;
+};
+
+// The usage page and the pages saved by Push, as they stood where the
+// current locals began: enough to walk those locals again.
+struct PagesAtLocals {
+  std::size_t Offset = 0;
+  std::uint32_t UsagePage = 0;
+  std::array<std::uint32_t, kReportDescriptorMaxPushDepth> Pushed{};
+  int PushedCount = 0;
 };
 
 class Parser {
@@ -64,8 +80,9 @@ class Parser {
       ReportDescriptorError error = ReportDescriptorError::None;
       switch (item.Type) {
         case ItemType::Main:
-          error = OnMain(item);
+          error = OnMain(item, offset);
           locals_ = Locals{};
+          if (collections_ == 0) KeepPagesAtLocals(offset + item.Length);
           break;
         case ItemType::Global:
           error = OnGlobal(item);
@@ -93,7 +110,7 @@ class Parser {
   }
 
  private:
-  ReportDescriptorError OnMain(const Item& item) {
+  ReportDescriptorError OnMain(const Item& item, std::size_t offset) {
     switch (item.Tag) {
       case kInput:
         return AddField(kInputReport);
@@ -102,7 +119,7 @@ class Parser {
       case kFeature:
         return AddField(kFeatureReport);
       case kCollection:
-        return OpenCollection();
+        return OpenCollection(offset);
       case kEndCollection:
         if (depth_ == 0) return ReportDescriptorError::EndCollectionWithoutCollection;
         --depth_;
@@ -115,7 +132,7 @@ class Parser {
   ReportDescriptorError OnGlobal(const Item& item) {
     switch (item.Tag) {
       case kUsagePage:
-        globals_.UsagePage = static_cast<std::uint16_t>(item.Data);
+        globals_.UsagePage = item.Data;
         break;
       case kReportSize:
         globals_.ReportSize = item.Data;
@@ -145,10 +162,83 @@ class Parser {
   }
 
   void OnLocal(const Item& item) {
-    if (item.Tag != kUsage || locals_.HasUsage) return;
+    switch (item.Tag) {
+      case kUsage:
+        AddUsage(item.Data, item.DataSize);
+        break;
+      case kUsageMinimum:
+        locals_.UsageMinimum = item.Data;
+        break;
+      case kUsageMaximum:
+        // A range adds its usages, the minimum first, each the size of the
+        // Maximum item; an empty range adds none.
+        if (locals_.UsageMinimum <= item.Data) AddUsage(locals_.UsageMinimum, item.DataSize);
+        break;
+      default:  // designators, strings and delimiters name no collection
+        break;
+    }
+  }
+
+  void AddUsage(std::uint32_t usage, std::uint8_t dataSize) {
+    const bool extended = dataSize == 4;
+    if (!extended) {
+      locals_.HasShortUsage = true;
+      locals_.LastShortUsagePage = globals_.UsagePage;
+    }
+    if (locals_.HasUsage) return;
     locals_.HasUsage = true;
-    locals_.ExtendedUsage = item.DataSize == 4;
-    locals_.Usage = item.Data;
+    locals_.ExtendedUsage = extended;
+    locals_.Usage = usage;
+    locals_.UsagePage = globals_.UsagePage;
+  }
+
+  void KeepPagesAtLocals(std::size_t offset) {
+    pagesAtLocals_.Offset = offset;
+    pagesAtLocals_.UsagePage = globals_.UsagePage;
+    pagesAtLocals_.PushedCount = pushed_;
+    for (int i = 0; i < pushed_; ++i) pagesAtLocals_.Pushed[i] = pushStack_[i].UsagePage;
+  }
+
+  // Whether a 1- or 2-byte usage of the current locals, which end at `end`,
+  // was declared under `page`. Walks those items again; only the first
+  // collection asks, so the parse stays linear.
+  bool ShortUsageDeclaredUnder(std::uint32_t page, std::size_t end) const {
+    std::uint32_t current = pagesAtLocals_.UsagePage;
+    auto pushed = pagesAtLocals_.Pushed;
+    int pushedCount = pagesAtLocals_.PushedCount;
+    std::uint32_t minimum = 0;
+    Item item;
+    // Every item here was fetched and checked on the first walk.
+    for (std::size_t offset = pagesAtLocals_.Offset; offset < end; offset += item.Length) {
+      FetchItem(bytes_, offset, item);
+      if (item.Type == ItemType::Global) {
+        if (item.Tag == kUsagePage) current = item.Data;
+        if (item.Tag == kPush) pushed[pushedCount++] = current;
+        if (item.Tag == kPop) current = pushed[--pushedCount];
+      } else if (item.Type == ItemType::Local) {
+        if (item.Tag == kUsageMinimum) minimum = item.Data;
+        const bool adds = item.Tag == kUsage || (item.Tag == kUsageMaximum && minimum <= item.Data);
+        if (adds && item.DataSize != 4 && current == page) return true;
+      }
+    }
+    return false;
+  }
+
+  // The first usage, completed with its page as the kernel's parser does at
+  // the main item: a 1- or 2-byte usage keeps the page it was declared under
+  // when some such usage was declared under the last page; else the last page
+  // applies to it too.
+  void NameFirstCollection(std::size_t offset) {
+    if (!locals_.HasUsage) return;  // no usage: 0:0, whatever the page
+    summary_.Usage = static_cast<std::uint16_t>(locals_.Usage);
+    if (locals_.ExtendedUsage) {
+      summary_.UsagePage = static_cast<std::uint16_t>(locals_.Usage >> 16);
+      return;
+    }
+    const std::uint32_t last = globals_.UsagePage;
+    const bool keepsItsPage = locals_.UsagePage == last || locals_.LastShortUsagePage == last ||
+                              ShortUsageDeclaredUnder(last, offset);
+    summary_.UsagePage = static_cast<std::uint16_t>(keepsItsPage ? locals_.UsagePage : last);
   }
 
   // Every field counts, constant padding included: the bytes are on the
@@ -164,18 +254,12 @@ class Parser {
     return ReportDescriptorError::None;
   }
 
-  ReportDescriptorError OpenCollection() {
+  ReportDescriptorError OpenCollection(std::size_t offset) {
     if (depth_ == kReportDescriptorMaxCollectionDepth) {
       return ReportDescriptorError::CollectionTooDeep;
     }
     if (collections_ == kMaxCollections) return ReportDescriptorError::TooManyCollections;
-    // A short usage takes the usage page in force at the Collection item, as
-    // in the kernel's parser, so a page set between the two still applies.
-    if (depth_ == 0 && collections_ == 0) {
-      summary_.UsagePage = locals_.ExtendedUsage ? static_cast<std::uint16_t>(locals_.Usage >> 16)
-                                                 : globals_.UsagePage;
-      summary_.Usage = static_cast<std::uint16_t>(locals_.Usage);
-    }
+    if (depth_ == 0 && collections_ == 0) NameFirstCollection(offset);
     ++depth_;
     ++collections_;
     return ReportDescriptorError::None;
@@ -197,6 +281,7 @@ class Parser {
   std::span<const std::uint8_t> bytes_;
   Globals globals_;
   Locals locals_;
+  PagesAtLocals pagesAtLocals_;
   std::array<Globals, kReportDescriptorMaxPushDepth> pushStack_{};
   int pushed_ = 0;
   int depth_ = 0;

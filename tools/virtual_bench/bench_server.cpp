@@ -3,16 +3,21 @@
 #include "tools/virtual_bench/bench_server.h"
 
 #include <fuse_lowlevel.h>
+#include <linux/hidraw.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "tools/virtual_bench/hidraw_ioctl.h"
 
@@ -218,7 +223,21 @@ struct FuseHandlers {
     fuse_reply_err(req, EINVAL);
   }
 
-  static void Ioctl(fuse_req_t req, fuse_ino_t inode, unsigned int cmd, void*, fuse_file_info*,
+  // HIDIOCGRDESC is an _IOR command, so FUSE hands the server nothing of the
+  // caller's struct; yet the kernel reads the size the caller asks for from
+  // its first field. That field is read here from the caller's memory, as the
+  // kernel's get_user() reads it, and goes to the answer as the command's input.
+  static std::optional<std::vector<std::uint8_t>> CallerSizeField(fuse_req_t req, void* arg) {
+    std::vector<std::uint8_t> field(sizeof(std::uint32_t));
+    iovec local{field.data(), field.size()};
+    iovec remote{arg, field.size()};
+    if (process_vm_readv(fuse_req_ctx(req)->pid, &local, 1, &remote, 1, 0) !=
+        static_cast<ssize_t>(field.size()))
+      return std::nullopt;
+    return field;
+  }
+
+  static void Ioctl(fuse_req_t req, fuse_ino_t inode, unsigned int cmd, void* arg, fuse_file_info*,
                     unsigned flags, const void* inBuffer, size_t inSize, size_t outSize) {
     BenchServer& server = Server(req);
     const TreeNode* node = server.tree_.Find(inode);
@@ -229,6 +248,16 @@ struct FuseHandlers {
     if (node == nullptr || node->kind != NodeKind::DeviceNode) {
       fuse_reply_err(req, ENOTTY);
       return;
+    }
+    std::optional<std::vector<std::uint8_t>> sizeField;
+    if (cmd == HIDIOCGRDESC) {
+      sizeField = CallerSizeField(req, arg);
+      if (!sizeField) {
+        fuse_reply_err(req, EFAULT);
+        return;
+      }
+      inBuffer = sizeField->data();
+      inSize = sizeField->size();
     }
     IoctlAnswer answer;
     {

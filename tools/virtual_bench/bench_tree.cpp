@@ -15,7 +15,10 @@ std::string Format(const char* format, unsigned a, unsigned b = 0, unsigned c = 
   return text;
 }
 
+// A device without a USB parent sits where uhid puts it, under a directory
+// of its own that is no USB device.
 std::string BusDirName(const DeviceDescription& device) {
+  if (device.bus == Bus::Usb && !device.usbParent) return "uhid" + std::to_string(device.node);
   return BusName(device.bus) + std::to_string(device.node);
 }
 
@@ -27,7 +30,8 @@ std::string HidDirName(const DeviceDescription& device) {
 }  // namespace
 
 std::string HidName(const DeviceDescription& device) {
-  if (device.bus != Bus::Usb) return device.product.value_or("");
+  // Without a USB device, the name is what its creator gave: here, the product.
+  if (device.bus != Bus::Usb || !device.usbParent) return device.product.value_or("");
   // usbhid joins the two strings, and falls back to the IDs when both are missing.
   std::string name = device.manufacturer.value_or("");
   if (device.product) name += (name.empty() ? "" : " ") + *device.product;
@@ -67,7 +71,7 @@ void BenchTree::AddDevice(const DeviceDescription& description, int device) {
                             {Resolve("dev"), nodeName}});
   std::uint64_t parent = Directory(Resolve("sys/devices/bench"), busDir, device);
   std::string hidDirPath = "devices/bench/" + busDir;
-  if (description.bus == Bus::Usb) {
+  if (description.bus == Bus::Usb && description.usbParent) {
     Add(parent, "idVendor", NodeKind::Attribute, Format("%04x\n", description.vendorId), device);
     Add(parent, "idProduct", NodeKind::Attribute, Format("%04x\n", description.productId), device);
     Add(parent, "bcdDevice", NodeKind::Attribute, Format("%04x\n", description.version), device);

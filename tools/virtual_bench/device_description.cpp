@@ -129,11 +129,18 @@ bool ReadOpenDenied(const Json& value, const FieldError& error) {
   error.Throw("open", "\"" + name + "\" is not one of accept, deny");
 }
 
+bool ReadUsbParent(const Json& value, Bus bus, const FieldError& error) {
+  if (!value.is_boolean()) error.Throw("usb_parent", "expected true or false");
+  const bool parent = value.get<bool>();
+  if (parent && bus != Bus::Usb) error.Throw("usb_parent", "only a USB device has a USB parent");
+  return parent;
+}
+
 const std::set<std::string>& KnownFields() {
   static const std::set<std::string> fields = {
       "node",         "bus",     "vendor_id",         "product_id",      "version",
       "manufacturer", "product", "report_descriptor", "feature_reports", "open",
-      "comment"};
+      "usb_parent",   "comment"};
   return fields;
 }
 
@@ -158,6 +165,9 @@ DeviceDescription ReadDevice(const Json& object, std::size_t index) {
   }
   error.SetNode(device.node);
   device.bus = ReadBus(required("bus"), error);
+  device.usbParent = device.bus == Bus::Usb;
+  if (object.contains("usb_parent"))
+    device.usbParent = ReadUsbParent(object.at("usb_parent"), device.bus, error);
   device.vendorId =
       static_cast<std::uint16_t>(ReadNumber(required("vendor_id"), "vendor_id", 0xFFFF, error));
   device.productId =

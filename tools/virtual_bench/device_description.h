@@ -17,6 +17,9 @@ enum class FeatureAnswer { Accept, Stall, Gone };
 struct DeviceDescription {
   int node = 0;  // the N of hidrawN
   Bus bus = Bus::Usb;
+  // A USB device directory above the HID device, with idVendor and the
+  // strings. A device created through /dev/uhid has none, whatever its bus.
+  bool usbParent = true;
   std::uint16_t vendorId = 0;
   std::uint16_t productId = 0;
   std::uint16_t version = 0;

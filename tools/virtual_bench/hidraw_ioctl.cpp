@@ -37,15 +37,22 @@ IoctlAnswer String(const std::string& text, std::size_t outSize) {
   return answer;
 }
 
-// The kernel hands the caller's size of the descriptor buffer over in the
-// struct itself, which a FUSE _IOR ioctl cannot see; so the whole descriptor
-// goes back, with `size` set to its length.
-IoctlAnswer ReportDescriptor(const DeviceDescription& device, std::size_t outSize) {
+// The caller names the room it has in the struct's first field, `size`,
+// which `in` carries. As drivers/hid/hidraw.c does: more than 4095 is refused
+// (though a descriptor may be 4096 bytes long), else as much of the
+// descriptor as fits goes into `value` and `size` is left as it was.
+IoctlAnswer ReportDescriptor(const DeviceDescription& device, std::span<const std::uint8_t> in,
+                             std::size_t outSize) {
+  std::uint32_t room = 0;
+  if (in.size() < sizeof room) return Failure(EFAULT);
+  std::memcpy(&room, in.data(), sizeof room);
+  if (room > MaxReportDescriptorSize - 1) return Failure(EINVAL);
   const auto& bytes = device.reportDescriptor;
-  const std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
-  std::vector<std::uint8_t> out(sizeof size + bytes.size());
-  std::memcpy(out.data(), &size, sizeof size);
-  std::copy(bytes.begin(), bytes.end(), out.begin() + sizeof size);
+  const std::size_t copied = std::min<std::size_t>(bytes.size(), room);
+  std::vector<std::uint8_t> out(sizeof room + copied);
+  std::memcpy(out.data(), &room, sizeof room);
+  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(copied),
+            out.begin() + sizeof room);
   out.resize(std::min(out.size(), outSize));
   return IoctlAnswer{0, 0, std::move(out)};
 }
@@ -66,7 +73,7 @@ IoctlAnswer AnswerHidrawIoctl(const DeviceDescription& device, int deviceIndex, 
     case HIDIOCGRDESCSIZE:
       return Struct(static_cast<int>(device.reportDescriptor.size()), outSize);
     case HIDIOCGRDESC:
-      return ReportDescriptor(device, outSize);
+      return ReportDescriptor(device, in, outSize);
     case HIDIOCGRAWINFO: {
       hidraw_devinfo info{};
       info.bustype = BusNumber(device.bus);

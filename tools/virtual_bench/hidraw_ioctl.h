@@ -18,7 +18,8 @@ struct IoctlAnswer {
   std::vector<std::uint8_t> out;  // what goes back to the caller, never more than it asked
 };
 
-// `in` holds the caller's bytes for commands that carry data to the device;
+// `in` holds the caller's bytes for commands that carry data to the device
+// (for HIDIOCGRDESC, the struct's `size` field, which the kernel reads too);
 // `outSize` is the room the command's size gives for the answer.
 IoctlAnswer AnswerHidrawIoctl(const DeviceDescription& device, int deviceIndex, unsigned cmd,
                               std::span<const std::uint8_t> in, std::size_t outSize,

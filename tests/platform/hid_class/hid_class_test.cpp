@@ -31,6 +31,14 @@ constexpr const char* KernelSelftestVendor =
     "95 01 75 05 91 01 06 00 FF 19 06 29 08 15 00 25 01 95 03 75 01 B1 02 95 01 75 05 91 01 C0 "
     "C0";
 
+// The largest descriptor a device may have, 4096 bytes: one collection with
+// a 4-byte input report, stretched with Usage items.
+std::string FullSizeDescriptor() {
+  std::string hex = "A1 01 75 08 95 04 81 02 ";
+  for (int i = 0; i < 2043; ++i) hex += "09 01 ";
+  return hex + "08 C0";
+}
+
 std::string Devices() {
   return std::string(R"([
   {"node": 2, "bus": "usb", "vendor_id": "0x046D", "product_id": "0xC52B", "version": "0x1201",
@@ -51,6 +59,17 @@ std::string Devices() {
   {"node": 6, "bus": "i2c", "vendor_id": "0x04F3", "product_id": "0x2A3C", "product": "Touchpad",
    "report_descriptor": "05 01 09 02 A1 01 81"},
   {"node": 7, "bus": "usb", "vendor_id": "0x1209", "product_id": "0x0003", "product": "Bare",
+   "report_descriptor": ")" +
+         BootMouse + R"("},
+  {"node": 8, "bus": "usb", "vendor_id": "0x1209", "product_id": "0x0004",
+   "manufacturer": ")" +
+         std::string(251, 'M') + R"(", "product": ")" + std::string(250, 'P') +
+         R"(", "report_descriptor": ")" + BootMouse + R"("},
+  {"node": 11, "bus": "usb", "vendor_id": "0x1209", "product_id": "0x0005",
+   "product": "Full", "report_descriptor": ")" +
+         FullSizeDescriptor() + R"("},
+  {"node": 12, "bus": "usb", "usb_parent": false, "vendor_id": "0x1209", "product_id": "0x0006",
+   "version": "0x0100", "manufacturer": "Unseen", "product": "Replayed Pad",
    "report_descriptor": ")" +
          BootMouse + R"("}
 ])";
@@ -101,6 +120,7 @@ TEST_F(HidClassTest, AttributesAndInputBuffers) {
       {2, 0x046D, 0xC52B, 0x1201},
       {3, 0x8087, 0xFFFE, 0},  // above 0x7FFF: signed in the kernel; no USB release number
       {4, 0x1209, 0x0001, 0x0002},
+      {12, 0x1209, 0x0006, 0},  // on the USB bus, but with no USB device to tell
   };
   for (const auto& c : cases) {
     const HANDLE handle = Open(c.node);
@@ -129,7 +149,8 @@ TEST_F(HidClassTest, ManufacturerAndProductStrings) {
       {3, std::nullopt, u"BT Pad"},  // no such attribute off USB; the HID device's name
       {4, u"Gerät ©", u"Prüfstand \U0001D11E"},
       {6, std::nullopt, u"Touchpad"},
-      {7, std::nullopt, u"Bare"},  // a USB device that names no manufacturer
+      {7, std::nullopt, u"Bare"},           // a USB device that names no manufacturer
+      {12, std::nullopt, u"Replayed Pad"},  // USB bus, no USB device: the HID device's name
   };
   for (const auto& c : cases) {
     const HANDLE handle = Open(c.node);
@@ -143,24 +164,35 @@ TEST_F(HidClassTest, ManufacturerAndProductStrings) {
   }
 }
 
-TEST_F(HidClassTest, StringMustFitWithItsTerminator) {
+// The length is in bytes; a string that fills it exactly is whole without
+// its terminator, which goes in only where there is room.
+TEST_F(HidClassTest, StringFitsTheGivenLengthWithOrWithoutItsTerminator) {
   const HANDLE handle = Open(2);
-  constexpr ULONG Fits = sizeof(u"USB Receiver");  // 12 units and the NUL: 26 bytes
-  for (const ULONG length : {Fits, Fits - 1, Fits - 2}) {
+  constexpr ULONG Units = 12;  // "USB Receiver"
+  for (const ULONG length : {2 * Units + 2, 2 * Units + 1, 2 * Units, 2 * Units - 1}) {
     WCHAR buffer[20];
     std::fill(std::begin(buffer), std::end(buffer), u'#');
     SetLastError(0);
-    const bool fits = length == Fits;
+    const bool fits = length >= 2 * Units;
     EXPECT_EQ(HidLibrary.HidD_GetProductString(handle, buffer, length), fits ? TRUE : FALSE)
         << length;
     if (fits) {
-      EXPECT_EQ(std::u16string(buffer), u"USB Receiver");
-      EXPECT_EQ(buffer[13], u'#') << "wrote past the given length";
+      EXPECT_EQ(std::u16string(buffer, Units), u"USB Receiver") << length;
+      EXPECT_EQ(buffer[Units], length == 2 * Units + 2 ? u'\0' : u'#') << length;
+      EXPECT_EQ(buffer[Units + 1], u'#') << "wrote past the given length";
     } else {
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
       EXPECT_EQ(buffer[0], u'#');
     }
   }
+
+  // As the search asks: 500 bytes of a zeroed 1000-unit buffer hold 250
+  // units whole; 251 do not fit.
+  const HANDLE longNames = Open(8);
+  EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, longNames), std::u16string(250, u'P'));
+  SetLastError(0);
+  EXPECT_EQ(DeviceString(HidLibrary.HidD_GetManufacturerString, longNames), std::nullopt);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
 TEST_F(HidClassTest, CapabilitiesOverTheWholeDescriptor) {
@@ -172,6 +204,7 @@ TEST_F(HidClassTest, CapabilitiesOverTheWholeDescriptor) {
       {2, 0x0001, 0x0006, 9, 2, 0, 1},
       {3, 0x0001, 0x0002, 4, 0, 0, 2},
       {4, 0xFF00, 0x0021, 9, 3, 2, 3},
+      {11, 0, 0, 5, 0, 0, 1},  // 4096 bytes: more than hidraw hands over in one ioctl
   };
   for (const auto& c : cases) {
     PHIDP_PREPARSED_DATA preparsed = nullptr;
@@ -289,6 +322,10 @@ TEST_F(HidClassTest, DeviceThatVanishedWhileOpen) {
   }
   PHIDP_PREPARSED_DATA preparsed = nullptr;
   EXPECT_FALSE(HidLibrary.HidD_GetPreparsedData(handle, &preparsed));
+  ULONG buffers = 0;
+  SetLastError(0);
+  EXPECT_FALSE(HidLibrary.HidD_GetNumInputBuffers(handle, &buffers));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENODEV));
 }
 
 TEST_F(HidClassTest, OpenFailuresCarryTheSystemText) {

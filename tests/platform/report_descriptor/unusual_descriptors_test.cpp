@@ -99,6 +99,56 @@ const UnusualCase kUnusual[] = {
          0xC0,        // End Collection
      },
      {0x0001, 0x0004, 0, 0, 0, 2}},
+    // A Usage Page declared after a usage, as the kernel's parser (and
+    // Windows) take it: a 1- or 2-byte usage gets the page in force where it
+    // stands; at the main item the last page completes only the usages
+    // declared after the last page change.
+    {"a Usage Page after the usage does not change its page",
+     {
+         0x05, 0x01,  // Usage Page (Generic Desktop)
+         0x09, 0x02,  // Usage (Mouse)
+         0x05, 0x0C,  // Usage Page (Consumer)
+         0x09, 0x01,  // Usage (Consumer Control)
+         0xA1, 0x01,  // Collection (Application)
+         0xC0,        // End Collection
+     },
+     {0x0001, 0x0002, 0, 0, 0, 1}},
+    {"the last Usage Page completes the usages declared since the last change",
+     {
+         0x05, 0x01,  // Usage Page (Generic Desktop)
+         0x09, 0x02,  // Usage (Mouse)
+         0x05, 0x0C,  // Usage Page (Consumer), and no usage of its own
+         0xA1, 0x01,  // Collection (Application)
+         0xC0,        // End Collection
+     },
+     {0x000C, 0x0002, 0, 0, 0, 1}},
+    {"a page restored by Pop is the last page",
+     {
+         0x05, 0x0C,  // Usage Page (Consumer)
+         0x09, 0x01,  // Usage (Consumer Control)
+         0xA4,        // Push
+         0x05, 0x01,  // Usage Page (Generic Desktop)
+         0x09, 0x02,  // Usage (Mouse)
+         0xB4,        // Pop: Consumer again
+         0xA1, 0x01,  // Collection (Application)
+         0xC0,        // End Collection
+     },
+     {0x000C, 0x0001, 0, 0, 0, 1}},
+    {"a Usage Page without a usage names no collection",
+     {
+         0x05, 0x08,  // Usage Page (LEDs)
+         0xA1, 0x01,  // Collection (Application)
+         0xC0,        // End Collection
+     },
+     {0, 0, 0, 0, 0, 1}},
+    {"a usage range names the collection by its minimum",
+     {
+         0x19, 0xE7,  // Usage Minimum (0xE7)
+         0x29, 0xE8,  // Usage Maximum (0xE8)
+         0xA1, 0x01,  // Collection (Application)
+         0xC0,        // End Collection
+     },
+     {0, 0x00E7, 0, 0, 0, 1}},
     {"a field of zero bits still makes a report",
      {
          0xA1, 0x01,  // Collection (Application)

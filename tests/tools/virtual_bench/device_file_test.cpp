@@ -83,6 +83,12 @@ const std::vector<BadFile> BadFiles = {
     {"UnknownOpenAnswer", Devices(std::string(Good) + R"(, "open": "never")"), "field \"open\""},
     {"ManufacturerNotText", Devices(std::string(Good) + R"(, "manufacturer": 12)"),
      "field \"manufacturer\""},
+    {"UsbParentNotBoolean", Devices(std::string(Good) + R"(, "usb_parent": "no")"),
+     "field \"usb_parent\": expected true or false"},
+    {"UsbParentOffUsb",
+     Devices(R"("bus": "i2c", "vendor_id": 1, "product_id": 2, "report_descriptor": "C0",)"
+             R"( "usb_parent": true)"),
+     "field \"usb_parent\": only a USB device has a USB parent"},
     {"UnknownField", Devices(std::string(Good) + R"(, "vendor": 12)"),
      "field \"vendor\": unknown field"},
     {"NodeTooLarge", Devices(std::string(Good) + R"(, "node": 64)"), "field \"node\""},

@@ -102,6 +102,34 @@ TEST_F(HidrawNodeTest, AnswersDescriptorInfoAndNameIoctls) {
   EXPECT_EQ(Ioctl(fd, _IOR('H', 0x7F, int), &size), Failed(ENOTTY));
 }
 
+// The room the caller names in the struct's size field decides, as in the
+// kernel: more than 4095 bytes is refused even though a descriptor may be 4096
+// bytes long; less gets the descriptor cut short; the size field is left alone.
+TEST_F(HidrawNodeTest, DescriptorReadTakesTheRoomTheCallerNames) {
+  const int fd = Open(10);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  const struct {
+    std::uint32_t room;
+    Outcome outcome;
+    std::size_t copied;
+  } cases[] = {
+      {5, {0, 0}, 5},
+      {4095, {0, 0}, Node10Descriptor.size()},
+      {4096, Failed(EINVAL), 0},
+      {0xFFFFFFFF, Failed(EINVAL), 0},
+  };
+  for (const auto& c : cases) {
+    hidraw_report_descriptor descriptor{};
+    descriptor.size = c.room;
+    std::memset(descriptor.value, 0xEE, sizeof descriptor.value);
+    EXPECT_EQ(Ioctl(fd, HIDIOCGRDESC, &descriptor), c.outcome) << c.room;
+    EXPECT_EQ(descriptor.size, c.room);
+    Bytes expected(Node10Descriptor.begin(), Node10Descriptor.begin() + c.copied);
+    expected.push_back(0xEE);
+    EXPECT_EQ(Bytes(descriptor.value, descriptor.value + c.copied + 1), expected) << c.room;
+  }
+}
+
 TEST_F(HidrawNodeTest, FeatureReportsAreRecordedStalledOrRefused) {
   const int accepting = Open(10);
   const int stalling = Open(2);
