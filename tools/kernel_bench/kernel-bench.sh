@@ -42,6 +42,8 @@ package=$(apt-cache depends linux-image-amd64 2>/dev/null |
   awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }')
 [[ -n "$package" ]] || cannot_run "apt knows no linux-image-amd64 (run apt-get update)"
 kernel_root="$cache/$package"
+exec 9>"$cache/.lock"
+flock 9  # one download and unpacking at a time
 if [[ ! -f "$kernel_root/.unpacked" ]]; then
   download=$(mktemp -d "$cache/download-XXXXXX")
   if ! (cd "$download" && apt-get download -q "$package" >&2); then
@@ -57,6 +59,7 @@ if [[ ! -f "$kernel_root/.unpacked" ]]; then
   "$busybox" depmod -b "$kernel_root" "$version"
   touch "$kernel_root/.unpacked"
 fi
+flock -u 9
 version=$(basename "$kernel_root"/lib/modules/*)
 modules="$kernel_root/lib/modules/$version"
 
@@ -94,7 +97,7 @@ for file in "$initramfs"/modules/*.ko.*; do  # compressed modules, if this kerne
     *.gz) gzip -d "$file" ;;
   esac
 done
-printf '%s\n' "${load_order[@]%.*[!o]}" | sed 's/\.ko\..*$/.ko/' >"$initramfs/modules/load-order"
+printf '%s\n' "${load_order[@]}" | sed 's/\.ko\..*$/.ko/' >"$initramfs/modules/load-order"
 
 usb_devices=(usb-kbd usb-mouse usb-tablet usb-wacom-tablet)
 echo "${#usb_devices[@]}" >"$initramfs/usb-hid-devices"

@@ -21,7 +21,6 @@
 std::string UhidDevicesJson();
 
 // What QEMU's emulated USB HID devices are, as the kernel bench plugs them in.
-// What QEMU's emulated USB HID devices are, as the kernel bench plugs them in.
 // The keyboard and the Wacom tablet take every feature report; the others stall
 // the request, as a USB device without such a report does.
 struct QemuUsbDevice {
