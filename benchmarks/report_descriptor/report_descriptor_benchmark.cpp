@@ -1,12 +1,14 @@
 // Parse throughput on a 4 KiB descriptor of the kind a multi-function
 // vendor device sends: many application collections, each with its own
-// report ID and reports of every type.
+// report ID and reports of every type; and the parser side by side with its
+// floor, a loop that reads only each item's header and skips its data.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "benchmarks/support/side_by_side.h"
 #include "platform/report_descriptor/report_descriptor.h"
 
 namespace {
@@ -68,5 +70,33 @@ void BM_ParseFourKibDescriptor(benchmark::State& state) {
                           static_cast<std::int64_t>(descriptor.size()));
 }
 BENCHMARK(BM_ParseFourKibDescriptor);
+
+// Steps from item to item by the header alone: the least any parser must do.
+std::size_t CountItemsBySkipping(const std::vector<std::uint8_t>& descriptor) {
+  static constexpr std::uint8_t kDataSizes[4] = {0, 1, 2, 4};
+  std::size_t items = 0;
+  for (std::size_t offset = 0; offset < descriptor.size(); ++items) {
+    const std::uint8_t prefix = descriptor[offset];
+    if (prefix == 0xFE) {
+      if (descriptor.size() - offset < 3) break;
+      offset += 3 + std::size_t{descriptor[offset + 1]};
+    } else {
+      offset += 1 + std::size_t{kDataSizes[prefix & 0x03]};
+    }
+  }
+  return items;
+}
+
+void BM_ParseAgainstSkippingItems(benchmark::State& state) {
+  const std::vector<std::uint8_t> descriptor = FourKibDescriptor();
+  SideBySide(
+      state,
+      [&] {
+        ReportDescriptorParse parse = ParseReportDescriptor(descriptor);
+        benchmark::DoNotOptimize(parse);
+      },
+      [&] { benchmark::DoNotOptimize(CountItemsBySkipping(descriptor)); }, RunTime::ThreadCpu);
+}
+BENCHMARK(BM_ParseAgainstSkippingItems);
 
 }  // namespace

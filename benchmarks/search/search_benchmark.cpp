@@ -1,21 +1,29 @@
-// One complete search over eight virtual devices, through the real platform
-// and libhid.so, with a window that only keeps the texts. Every query
-// succeeds, so no box is shown.
+// The device search through the real platform and libhid.so, with a window
+// that only keeps the texts, over virtual USB keyboards; every query
+// succeeds, so no box is shown. Each benchmark runs the search side by side
+// with its floor (benchmarks/support/side_by_side.h) and reports the ratio:
 //
-// Compare it with EnumerateAndBareSyscalls, run on the same bench: the floor
-// of benchmarks/hid_platform (open, attributes, both strings, the report
-// descriptor, close, on paths known in advance) plus the one thing a search
-// does that a pass over known nodes does not, reading the class directory.
+// - RepeatSearch: a search in a process that has searched before, against
+//   the search floor: one listing of class/hidraw, then per device open,
+//   HIDIOCGRAWINFO, HIDIOCGRDESCSIZE, HIDIOCGRDESC, one read each of the
+//   manufacturer and product (openat through a directory descriptor), close.
+// - FirstSearchInFreshProcess: the search a user gets, the first one of a
+//   new process (forked for each run), against the floor run the same way.
+// - SearchAmong64Nodes: a search with 64 nodes present (it visits eight)
+//   against one with eight present: the cost must not grow with the nodes.
+// - SyscallsPerSearch: the system calls of a first and a repeat search, and
+//   of the floor, counted by tracing a child process.
 //
 // Needs a virtual bench (root and /dev/fuse); says why and does nothing
 // where there is none.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 
 #include <cstdio>
 #include <string>
 
 #include "benchmarks/support/benchmark_bench.h"
+#include "benchmarks/support/side_by_side.h"
+#include "benchmarks/support/syscall_count.h"
 #include "benchmarks/support/syscall_floor.h"
 #include "hid/hid_library.h"
 #include "inventory/device_search.h"
@@ -37,42 +45,83 @@ class QuietView : public OperatorView {
   std::string current_;
 };
 
-void Search(benchmark::State& state) {
-  QuietView view;
-  for (auto _ : state) SearchDevices(view);
-  if (view.boxes != 0) state.SkipWithError("a query failed");
-  state.counters["devices/s"] = benchmark::Counter(BenchmarkBench::DeviceCount * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+const FloorDirectories* Floor = nullptr;
+const BenchmarkBench* EightNodes = nullptr;
+const BenchmarkBench* SixtyFourNodes = nullptr;
+QuietView* View = nullptr;
+
+void Search() {
+  SearchDevices(*View);
 }
 
-const FloorPaths* Paths = nullptr;
+void FloorPass() {
+  SearchFloorPass(*Floor);
+}
 
-void EnumerateAndBareSyscalls(benchmark::State& state) {
+void RepeatSearch(benchmark::State& state) {
+  Search();
+  SideBySide(state, Search, FloorPass);
+  if (View->boxes != 0) state.SkipWithError("a query failed");
+}
+
+void FirstSearchInFreshProcess(benchmark::State& state) {
+  SideBySideInFreshProcesses(state, Search, FloorPass);
+}
+
+void SearchAmong64Nodes(benchmark::State& state) {
+  SideBySide(
+      state,
+      [] {
+        SixtyFourNodes->Select();
+        Search();
+      },
+      [] {
+        EightNodes->Select();
+        Search();
+      });
+  EightNodes->Select();
+  if (View->boxes != 0) state.SkipWithError("a query failed");
+}
+
+void SyscallsPerSearch(benchmark::State& state) {
   for (auto _ : state) {
-    DIR* directory = opendir(Paths->classDirectory.c_str());
-    while (const dirent* entry = readdir(directory)) benchmark::DoNotOptimize(entry->d_name[0]);
-    closedir(directory);
-    BareSyscallPass(*Paths);
+    const auto search = CountSyscallsOfTwoRuns(Search);
+    const auto floor = CountSyscallsOfTwoRuns(FloorPass);
+    if (!search || !floor) {
+      state.SkipWithError("cannot trace a child process here");
+      return;
+    }
+    state.counters["first"] = (*search)[0].calls;
+    state.counters["first_failed"] = (*search)[0].failed;
+    state.counters["repeat"] = (*search)[1].calls;
+    state.counters["repeat_failed"] = (*search)[1].failed;
+    state.counters["floor"] = (*floor)[1].calls;
   }
-  state.counters["devices/s"] = benchmark::Counter(BenchmarkBench::DeviceCount * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(Search)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EnumerateAndBareSyscalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RepeatSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstSearchInFreshProcess)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SearchAmong64Nodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SyscallsPerSearch)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  const auto many = BenchmarkBench::Start("search_benchmark", 64);
+  if (!many) return 0;
   const auto bench = BenchmarkBench::Start("search_benchmark");
-  if (!bench) return 0;
   if (!BindHidLibrary().SearchEnabled) {
     std::printf("search_benchmark: libhid.so not found on the library path\n");
     return 1;
   }
   const FloorPaths paths = FindFloorPaths(bench->Served(), BenchmarkBench::DeviceCount);
-  Paths = &paths;
+  const FloorDirectories floor(paths);
+  QuietView view;
+  Floor = &floor;
+  EightNodes = bench.get();
+  SixtyFourNodes = many.get();
+  View = &view;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   for (HANDLE handle : DeviceHandles)

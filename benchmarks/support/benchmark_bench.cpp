@@ -9,7 +9,7 @@
 
 #include "tools/virtual_bench/identical_keyboards.h"
 
-std::unique_ptr<BenchmarkBench> BenchmarkBench::Start(const std::string& program) {
+std::unique_ptr<BenchmarkBench> BenchmarkBench::Start(const std::string& program, int deviceCount) {
   if (const auto why = vbench::WhyBenchUnavailable()) {
     std::printf("%s: skipped, no virtual bench here: %s\n", program.c_str(), why->c_str());
     return nullptr;
@@ -19,10 +19,14 @@ std::unique_ptr<BenchmarkBench> BenchmarkBench::Start(const std::string& program
   root.push_back('\0');
   std::unique_ptr<BenchmarkBench> bench(new BenchmarkBench(mkdtemp(root.data())));
   bench->bench_ =
-      vbench::VirtualBench::Start(vbench::IdenticalUsbKeyboards(DeviceCount), bench->root_);
-  setenv("HIDBENCH_SYSFS", bench->bench_->SysfsRoot().c_str(), 1);
-  setenv("HIDBENCH_DEV", bench->bench_->DevRoot().c_str(), 1);
+      vbench::VirtualBench::Start(vbench::IdenticalUsbKeyboards(deviceCount), bench->root_);
+  bench->Select();
   return bench;
+}
+
+void BenchmarkBench::Select() const {
+  setenv("HIDBENCH_SYSFS", bench_->SysfsRoot().c_str(), 1);
+  setenv("HIDBENCH_DEV", bench_->DevRoot().c_str(), 1);
 }
 
 BenchmarkBench::BenchmarkBench(std::string root) : root_(std::move(root)) {}

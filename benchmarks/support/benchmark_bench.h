@@ -1,6 +1,6 @@
-// The virtual bench the benchmarks run on: eight identical USB keyboards,
-// served from a fresh temporary directory, with HIDBENCH_SYSFS and
-// HIDBENCH_DEV pointing at its roots.
+// The virtual bench the benchmarks run on: identical USB keyboards (eight
+// unless asked for more), served from a fresh temporary directory, with
+// HIDBENCH_SYSFS and HIDBENCH_DEV pointing at its roots.
 #pragma once
 
 #include <memory>
@@ -16,7 +16,11 @@ class BenchmarkBench {
   // benchmark then has nothing to measure). PROGRAM names the benchmark in
   // that line and in the directory's name. Throws std::runtime_error if the
   // bench will not start.
-  static std::unique_ptr<BenchmarkBench> Start(const std::string& program);
+  static std::unique_ptr<BenchmarkBench> Start(const std::string& program,
+                                               int deviceCount = DeviceCount);
+
+  // Points HIDBENCH_SYSFS and HIDBENCH_DEV at this bench.
+  void Select() const;
 
   // Stops the bench and removes its directory.
   ~BenchmarkBench();

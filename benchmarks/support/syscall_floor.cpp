@@ -1,6 +1,7 @@
 #include "benchmarks/support/syscall_floor.h"
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
@@ -9,14 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <string>
 
 namespace {
 
-void ReadSmallFile(const std::string& path, char* buffer, std::size_t size) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  while (read(fd, buffer, size) > 0) {
-  }
+void ReadAttributeOnce(int directory, const char* name) {
+  char text[4096];
+  const int fd = openat(directory, name, O_RDONLY | O_CLOEXEC);
+  benchmark::DoNotOptimize(read(fd, text, sizeof text));
   close(fd);
 }
 
@@ -36,20 +36,35 @@ FloorPaths FindFloorPaths(const vbench::VirtualBench& bench, int count) {
   return paths;
 }
 
-void BareSyscallPass(const FloorPaths& paths) {
-  for (std::size_t i = 0; i < paths.nodes.size(); ++i) {
-    const int fd = open(paths.nodes[i].c_str(), O_RDWR | O_CLOEXEC);
+FloorDirectories::FloorDirectories(const FloorPaths& paths) : paths_(paths) {
+  for (const std::string& usbDevice : paths.usbDevices)
+    usbDevices_.push_back(open(usbDevice.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+FloorDirectories::~FloorDirectories() {
+  for (const int fd : usbDevices_) close(fd);
+}
+
+void BareSyscallPass(const FloorDirectories& floor) {
+  const auto& nodes = floor.Paths().nodes;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const int fd = open(nodes[i].c_str(), O_RDWR | O_CLOEXEC);
     hidraw_devinfo info{};
     benchmark::DoNotOptimize(ioctl(fd, HIDIOCGRAWINFO, &info));
-    char text[4096];
-    ReadSmallFile(paths.usbDevices[i] + "/bcdDevice", text, sizeof text);
-    ReadSmallFile(paths.usbDevices[i] + "/manufacturer", text, sizeof text);
-    ReadSmallFile(paths.usbDevices[i] + "/product", text, sizeof text);
     int size = 0;
     benchmark::DoNotOptimize(ioctl(fd, HIDIOCGRDESCSIZE, &size));
     hidraw_report_descriptor descriptor{};
     descriptor.size = static_cast<std::uint32_t>(size);
     benchmark::DoNotOptimize(ioctl(fd, HIDIOCGRDESC, &descriptor));
+    ReadAttributeOnce(floor.UsbDevice(i), "manufacturer");
+    ReadAttributeOnce(floor.UsbDevice(i), "product");
     close(fd);
   }
+}
+
+void SearchFloorPass(const FloorDirectories& floor) {
+  DIR* directory = opendir(floor.Paths().classDirectory.c_str());
+  while (const dirent* entry = readdir(directory)) benchmark::DoNotOptimize(entry->d_name[0]);
+  closedir(directory);
+  BareSyscallPass(floor);
 }

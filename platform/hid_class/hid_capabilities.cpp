@@ -1,10 +1,10 @@
 // Preparsed data and the capabilities taken from it.
 //
 // Preparsed data is what we learn from the device's report descriptor, read
-// once through the node (or, for the largest descriptors, from the tree). hidraw gives one node with the whole descriptor,
-// where Windows splits top-level collections into interfaces of their own, so
-// the capabilities cover the whole descriptor: the report lengths that a
-// reader or writer of the node needs.
+// once through the node (or, for the largest descriptors, from the tree). hidraw gives one node
+// with the whole descriptor, where Windows splits top-level collections into interfaces of their
+// own, so the capabilities cover the whole descriptor: the report lengths that a reader or writer
+// of the node needs.
 #include <fcntl.h>
 #include <linux/hid.h>
 #include <sys/ioctl.h>

@@ -16,9 +16,10 @@ namespace {
 constexpr ULONG LeastAttributesSize = 10;
 
 // The USB device's release number (bcdDevice, four hex digits), or 0 when
-// the device is no USB device or its tree does not tell.
-USHORT UsbReleaseNumber(int fd) {
-  const auto location = LocateHidraw(fd);
+// the device is no USB device or its tree does not tell. The bus is what the
+// device has just said.
+USHORT UsbReleaseNumber(int fd, std::uint32_t busType) {
+  const auto location = LocateHidraw(fd, busType);
   if (!location || !location->usbDirectory) return 0;
   const auto text = ReadAttribute(*location->usbDirectory + "/bcdDevice");
   if (!text) return 0;
@@ -44,7 +45,7 @@ BOOLEAN WINAPI HidD_GetAttributes(HANDLE HidDeviceObject, PHIDD_ATTRIBUTES Attri
   // The kernel's record has them signed; the identifiers are unsigned.
   Attributes->VendorID = static_cast<USHORT>(info->vendor);
   Attributes->ProductID = static_cast<USHORT>(info->product);
-  Attributes->VersionNumber = info->bustype == BUS_USB ? UsbReleaseNumber(fd) : 0;
+  Attributes->VersionNumber = info->bustype == BUS_USB ? UsbReleaseNumber(fd, info->bustype) : 0;
   return TRUE;
 }
 

@@ -14,7 +14,13 @@ struct HidrawLocation {
 
 // The location of the device open on fd, or nullopt with errno set: EBADF
 // for no open descriptor, ENODEV for a node the tree does not list, or what
-// the device answered when asked for its bus. Once found, it is kept for as
-// long as the node exists and is not asked again: a caller that must know
-// whether the device is still there asks the device.
-std::optional<HidrawLocation> LocateHidraw(int fd);
+// the device answered when asked for its bus. A caller that has just asked
+// the device (HIDIOCGRAWINFO) passes the bus it learnt, so that the device
+// is not asked twice.
+//
+// Found once per handle that CreateFileA opened, and kept with it until it
+// is closed: a device keeps its place and its bus for as long as the node is
+// open. A caller that must know whether the device is still there asks the
+// device.
+std::optional<HidrawLocation> LocateHidraw(int fd,
+                                           std::optional<std::uint32_t> busType = std::nullopt);

@@ -2,74 +2,78 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
+#include <filesystem>
 
-#include "platform/device_roots/device_roots.h"
 #include "platform/device_setup/hidraw_nodes.h"
 
 namespace {
-
-std::optional<std::string> RealPath(const std::string& path) {
-  std::unique_ptr<char, decltype(&free)> resolved(realpath(path.c_str(), nullptr), free);
-  if (!resolved) return std::nullopt;
-  return std::string(resolved.get());
-}
-
-bool Exists(const std::string& path) {
-  return access(path.c_str(), F_OK) == 0;
-}
 
 std::string_view BaseName(std::string_view path) {
   const auto slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::optional<std::string> NoHidrawNode() {
+std::string Parent(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+template <typename T>
+std::optional<T> NoHidrawNode() {
   errno = ENODEV;
   return std::nullopt;
 }
 
+std::optional<std::string> ReadLink(const std::string& path) {
+  char target[PATH_MAX];
+  const ssize_t length = readlink(path.c_str(), target, sizeof target);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return std::nullopt;
+  return std::string(target, static_cast<std::size_t>(length));
+}
+
 }  // namespace
 
-std::optional<std::string> HidrawClassDirectory(int fd, const struct statx& status) {
-  std::string directory;
+std::optional<std::string> HidrawClassEntry(int fd, const struct statx& status,
+                                            const std::string& sysfsRoot) {
   if (S_ISCHR(status.stx_mode)) {
-    directory = SysfsRoot() + "/dev/char/" + std::to_string(status.stx_rdev_major) + ":" +
-                std::to_string(status.stx_rdev_minor);
-  } else {
-    // A node served from a file: known by its name. A node that has since
-    // gone reads "hidrawN (deleted)" and so is no hidraw node.
-    char target[PATH_MAX];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = readlink(link.c_str(), target, sizeof target);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return NoHidrawNode();
-    const auto number = HidrawNodeNumber(BaseName(std::string_view(target, length)));
-    if (!number) return NoHidrawNode();
-    directory = HidrawClassEntry(SysfsRoot(), *number);
+    return sysfsRoot + "/dev/char/" + std::to_string(status.stx_rdev_major) + ":" +
+           std::to_string(status.stx_rdev_minor);
   }
-  if (!Exists(directory)) return NoHidrawNode();
-  return directory;
+  // A node served from a file: known by its name. A node that has since
+  // gone reads "hidrawN (deleted)" and so is no hidraw node.
+  const auto opened = ReadLink("/proc/self/fd/" + std::to_string(fd));
+  if (!opened) return NoHidrawNode<std::string>();
+  const auto number = HidrawNodeNumber(BaseName(*opened));
+  if (!number) return NoHidrawNode<std::string>();
+  return HidrawClassEntry(sysfsRoot, *number);
 }
 
-std::optional<std::string> HidDeviceDirectory(const std::string& classDirectory) {
-  return RealPath(classDirectory + "/device");
+std::optional<std::string> HidDeviceDirectory(const std::string& classEntry) {
+  // Gone with the device: then the node is no longer listed.
+  const auto target = ReadLink(classEntry);
+  if (!target) return NoHidrawNode<std::string>();
+  const std::string node =
+      std::filesystem::path(Parent(classEntry) + "/" + *target).lexically_normal().string();
+  // <HID device>/hidraw/hidrawN
+  const std::string hidrawDirectory = Parent(node);
+  if (BaseName(hidrawDirectory) != "hidraw") return NoHidrawNode<std::string>();
+  return Parent(hidrawDirectory);
 }
 
-std::optional<std::string> UsbDeviceDirectory(const std::string& hidDeviceDirectory) {
-  const auto root = RealPath(SysfsRoot());
-  if (!root) return std::nullopt;
-  std::string directory = hidDeviceDirectory;
-  // Walks up from the HID device's parent, never past the root.
-  for (auto slash = directory.rfind('/'); slash != std::string::npos && slash > root->size();
-       slash = directory.rfind('/')) {
-    directory.resize(slash);
-    if (!directory.starts_with(*root + "/")) break;
-    if (Exists(directory + "/idVendor")) return directory;
+std::optional<std::string> UsbDeviceDirectory(const std::string& hidDeviceDirectory,
+                                              const std::string& sysfsRoot) {
+  const std::string devices =
+      std::filesystem::path(sysfsRoot + "/devices").lexically_normal().string() + "/";
+  // The HID device's parent is an interface, never the USB device itself;
+  // nearer devices (a receiver's paired device under the receiver's HID
+  // device) are passed over on the way up.
+  for (std::string directory = Parent(Parent(hidDeviceDirectory));
+       directory.size() > devices.size() && directory.starts_with(devices);
+       directory = Parent(directory)) {
+    if (faccessat(AT_FDCWD, (directory + "/idVendor").c_str(), F_OK, 0) == 0) return directory;
   }
   return std::nullopt;
 }
@@ -77,10 +81,15 @@ std::optional<std::string> UsbDeviceDirectory(const std::string& hidDeviceDirect
 std::optional<std::string> ReadAttribute(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
+  // A sysfs attribute is at most a page and comes whole from the first read;
+  // a read that fills the buffer may have more behind it.
   std::string text;
-  char chunk[4096];
+  char chunk[4096 + 1];
   ssize_t count;
-  while ((count = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, count);
+  do {
+    count = read(fd, chunk, sizeof chunk);
+    if (count > 0) text.append(chunk, static_cast<std::size_t>(count));
+  } while (count == static_cast<ssize_t>(sizeof chunk));
   const int savedErrno = errno;
   close(fd);
   if (count < 0) {

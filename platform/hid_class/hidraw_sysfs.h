@@ -1,9 +1,11 @@
 // Finding what the kernel's device tree says about an open hidraw node.
 //
-// The node's class directory is <sysfs>/dev/char/MAJ:MIN for a real
-// character device, else <sysfs>/class/hidraw/hidrawN by the node's name (a
-// node served from a file, as the virtual bench does). Its "device" entry is
-// the HID device; a USB device is the nearest ancestor of that which has an
+// The node's class entry is <sysfs>/dev/char/MAJ:MIN for a real character
+// device, else <sysfs>/class/hidraw/hidrawN by the node's name (a node served
+// from a file, as the virtual bench does). The entry is a link to
+// <HID device>/hidraw/hidrawN, relative and free of further links, so one
+// readlink tells where the HID device is. A USB device is the nearest
+// ancestor above the HID device's parent (a USB interface) that has an
 // idVendor attribute.
 #pragma once
 
@@ -14,17 +16,20 @@
 #include <string>
 #include <string_view>
 
-// The class directory of the hidraw node open on fd, whose status is given
-// (type and device number at least). nullopt, with errno ENODEV, when fd
-// names no hidraw node that the tree still lists.
-std::optional<std::string> HidrawClassDirectory(int fd, const struct statx& status);
+// The class entry of the hidraw node open on fd, whose status is given (type
+// and device number at least). nullopt, with errno ENODEV, when fd names no
+// hidraw node.
+std::optional<std::string> HidrawClassEntry(int fd, const struct statx& status,
+                                            const std::string& sysfsRoot);
 
-// The real path of the HID device directory above a class directory.
-std::optional<std::string> HidDeviceDirectory(const std::string& classDirectory);
+// The HID device directory that a class entry leads to, without links in
+// it. nullopt, with errno ENODEV, when the tree no longer lists the node.
+std::optional<std::string> HidDeviceDirectory(const std::string& classEntry);
 
 // The USB device directory that holds a HID device, or nullopt when none
-// does below the sysfs root.
-std::optional<std::string> UsbDeviceDirectory(const std::string& hidDeviceDirectory);
+// does below <sysfsRoot>/devices.
+std::optional<std::string> UsbDeviceDirectory(const std::string& hidDeviceDirectory,
+                                              const std::string& sysfsRoot);
 
 // A text attribute's value without its final newline, or nullopt, with errno
 // set, when it cannot be read.

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/kernel/handle_descriptor.h"
+#include "platform/kernel/handle_serials.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -54,6 +55,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwSh
     SetLastError(static_cast<DWORD>(errno));
     return INVALID_HANDLE_VALUE;
   }
+  NoteHandleOpened(fd);
   return HandleForDescriptor(fd);
 }
 
@@ -63,6 +65,8 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  // Taken back first: once closed, the number may be another thread's.
+  NoteHandleClosed(fd);
   // On Linux the descriptor is released even when close reports EINTR, so
   // that is no failure.
   if (close(fd) != 0 && errno != EINTR) {
