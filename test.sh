@@ -14,7 +14,8 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DHIDBENCH_SANITIZE=ON -DHIDBENCH_BENCHMARKS=OFF >/dev/null
+  -DHIDBENCH_SANITIZE=ON -DHIDBENCH_BENCHMARKS=OFF -DHIDBENCH_KERNEL_CACHE="$PWD/build/kernel-bench" \
+  >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

@@ -193,11 +193,31 @@ DeviceDescription ReadDevice(const Json& object, std::size_t index) {
 }  // namespace
 
 std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonText) {
+  // Where the parser is, for the one mistake that it finds itself inside a
+  // well-formed file: a number too large for any type (1e400).
+  std::size_t devicesSeen = 0;
+  std::optional<std::string> field;
+  const auto track = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    using Event = Json::parse_event_t;
+    if (depth == 1 &&
+        (event == Event::object_start || event == Event::array_start || event == Event::value)) {
+      ++devicesSeen;
+      field.reset();
+    } else if (depth == 2 && event == Event::key) {
+      field = parsed.get<std::string>();
+    }
+    return true;
+  };
   Json document;
   try {
-    document = Json::parse(jsonText);
+    document = Json::parse(jsonText, track);
   } catch (const Json::parse_error& e) {
     throw std::runtime_error(std::string("devices file is not valid JSON: ") + e.what());
+  } catch (const Json::out_of_range&) {
+    if (devicesSeen == 0 || !field) {
+      throw std::runtime_error("devices file: a number is too large for any number type");
+    }
+    FieldError(devicesSeen - 1, std::nullopt).Throw(*field, "the number is too large");
   }
   if (!document.is_array()) {
     throw std::runtime_error("devices file: expected a top-level array of device objects");

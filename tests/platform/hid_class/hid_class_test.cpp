@@ -12,32 +12,15 @@
 
 #include "hid/hid_library.h"
 #include "platform/win32/win32.h"
+#include "tests/support/device_descriptors.h"
 #include "tests/support/virtual_bench_test.h"
 
 namespace {
 
-// Descriptors from the shared collection of real ones.
-constexpr const char* BootKeyboard =
-    "05 01 09 06 A1 01 75 01 95 08 05 07 19 E0 29 E7 15 00 25 01 81 02 95 01 75 08 81 01 95 05 "
-    "75 01 05 08 19 01 29 05 91 02 95 01 75 03 91 01 95 06 75 08 15 00 26 FF 00 05 07 19 00 2A "
-    "FF 00 81 00 C0";
-constexpr const char* BootMouse =
-    "05 01 09 02 A1 01 09 01 A1 00 95 03 75 01 05 09 19 01 29 03 15 00 25 01 81 02 95 01 75 05 "
-    "81 01 75 08 95 02 05 01 09 30 09 31 15 81 25 7F 81 06 C0 C0";
-constexpr const char* KernelSelftestVendor =
-    "06 00 FF 09 21 A1 01 09 01 A1 00 85 02 19 01 29 08 15 00 25 FF 95 08 75 08 81 02 C0 09 01 "
-    "A1 00 85 01 06 00 FF 19 01 29 03 15 00 25 01 95 03 75 01 81 02 95 01 75 05 81 01 05 01 09 "
-    "30 09 31 15 81 25 7F 75 10 95 02 81 06 06 00 FF 19 01 29 03 15 00 25 01 95 03 75 01 B1 02 "
-    "95 01 75 05 91 01 06 00 FF 19 06 29 08 15 00 25 01 95 03 75 01 B1 02 95 01 75 05 91 01 C0 "
-    "C0";
-
-// The largest descriptor a device may have, 4096 bytes: one collection with
-// a 4-byte input report, stretched with Usage items.
-std::string FullSizeDescriptor() {
-  std::string hex = "A1 01 75 08 95 04 81 02 ";
-  for (int i = 0; i < 2043; ++i) hex += "09 01 ";
-  return hex + "08 C0";
-}
+using test_descriptors::BootKeyboard;
+using test_descriptors::BootMouse;
+using test_descriptors::FullSizeDescriptor;
+using test_descriptors::KernelSelftestVendor;
 
 std::string Devices() {
   return std::string(R"([

@@ -1,0 +1,183 @@
+#include "tools/kernel_bench/uhid_device.h"
+
+#include <fcntl.h>
+#include <linux/uhid.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace kbench {
+namespace {
+
+// The kernel adds the HID device from a work queue and binds its driver
+// there: the node appears a little after the device is created. Under
+// emulation without KVM that may take a while.
+constexpr auto NodeWait = std::chrono::seconds(20);
+
+std::string SystemError(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+void CopyText(std::uint8_t* field, std::size_t size, const std::string& text) {
+  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
+bool Send(int fd, const uhid_event& event) {
+  return write(fd, &event, sizeof event) == static_cast<ssize_t>(sizeof event);
+}
+
+// Unique within this process: the uevent's HID_UNIQ finds the device's node.
+std::string NextTag() {
+  static std::atomic<int> next{0};
+  return "hidbench-uhid-" + std::to_string(getpid()) + "-" + std::to_string(next++);
+}
+
+}  // namespace
+
+std::vector<std::string> HidrawNodes() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/sys/class/hidraw", error))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string HidrawNodeWithUeventLine(const std::string& wanted) {
+  for (const std::string& name : HidrawNodes()) {
+    std::ifstream uevent("/sys/class/hidraw/" + name + "/device/uevent");
+    for (std::string line; std::getline(uevent, line);)
+      if (line == wanted) return name;
+  }
+  return "";
+}
+
+std::unique_ptr<UhidDevice> UhidDevice::Create(const vbench::DeviceDescription& description) {
+  const int fd = open("/dev/uhid", O_RDWR | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error(SystemError("/dev/uhid"));
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC) != 0) {
+    close(fd);
+    throw std::runtime_error(SystemError("pipe"));
+  }
+  std::unique_ptr<UhidDevice> device(
+      new UhidDevice(fd, wake[0], wake[1], description.featureReports));
+
+  auto event = std::make_unique<uhid_event>();
+  *event = uhid_event{};
+  event->type = UHID_CREATE2;
+  // The event is a packed structure: its fields are named in full, never bound.
+  const std::string tag = NextTag();
+  CopyText(event->u.create2.name, sizeof event->u.create2.name, description.product.value_or(""));
+  CopyText(event->u.create2.phys, sizeof event->u.create2.phys, tag);
+  CopyText(event->u.create2.uniq, sizeof event->u.create2.uniq, tag);
+  event->u.create2.bus = static_cast<std::uint16_t>(vbench::BusNumber(description.bus));
+  event->u.create2.vendor = description.vendorId;
+  event->u.create2.product = description.productId;
+  event->u.create2.version = description.version;
+  if (description.reportDescriptor.size() > sizeof event->u.create2.rd_data)
+    throw std::runtime_error("report descriptor larger than uhid takes");
+  event->u.create2.rd_size = static_cast<std::uint16_t>(description.reportDescriptor.size());
+  std::copy(description.reportDescriptor.begin(), description.reportDescriptor.end(),
+            event->u.create2.rd_data);
+  if (!Send(fd, *event)) throw std::runtime_error(SystemError("UHID_CREATE2"));
+  device->server_ = std::thread([raw = device.get()] { raw->Serve(); });
+
+  const auto deadline = std::chrono::steady_clock::now() + NodeWait;
+  while (device->nodeName_.empty()) {
+    device->nodeName_ = HidrawNodeWithUeventLine("HID_UNIQ=" + tag);
+    if (!device->nodeName_.empty()) break;
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("the kernel gave the uhid device \"" +
+                               description.product.value_or("") + "\" no hidraw node");
+    usleep(20'000);
+  }
+  return device;
+}
+
+UhidDevice::UhidDevice(int fd, int wakeRead, int wakeWrite, vbench::FeatureAnswer answer)
+    : fd_(fd), wakeRead_(wakeRead), wakeWrite_(wakeWrite), answer_(answer) {}
+
+UhidDevice::~UhidDevice() {
+  Stop();
+  close(wakeRead_);
+  close(wakeWrite_);
+  if (fd_ >= 0) close(fd_);  // closing destroys a device not yet removed
+}
+
+void UhidDevice::Stop() {
+  if (!server_.joinable()) return;
+  const char stop = 0;
+  (void)!write(wakeWrite_, &stop, 1);
+  server_.join();
+}
+
+void UhidDevice::Remove() {
+  Stop();
+  uhid_event event{};
+  event.type = UHID_DESTROY;
+  Send(fd_, event);
+  close(fd_);
+  fd_ = -1;
+}
+
+std::vector<std::vector<std::uint8_t>> UhidDevice::FeatureReports() const {
+  std::lock_guard lock(mutex_);
+  return featureReports_;
+}
+
+void UhidDevice::Serve() {
+  // Large (it holds a whole descriptor): not on the thread's stack.
+  auto event = std::make_unique<uhid_event>();
+  auto reply = std::make_unique<uhid_event>();
+  for (;;) {
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    if (read(fd_, event.get(), sizeof *event) <= 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return;
+    }
+    // A refusal as the transport reports it: a stalled control request, or
+    // a device that has gone.
+    const std::uint32_t refusal = answer_ == vbench::FeatureAnswer::Stall  ? EPIPE
+                                  : answer_ == vbench::FeatureAnswer::Gone ? ENODEV
+                                                                           : 0;
+    *reply = uhid_event{};
+    if (event->type == UHID_SET_REPORT) {
+      if (refusal == 0 && event->u.set_report.rtype == UHID_FEATURE_REPORT) {
+        std::lock_guard lock(mutex_);
+        const std::uint8_t* data = &event->u.set_report.data[0];
+        featureReports_.emplace_back(
+            data, data + std::min<std::size_t>(event->u.set_report.size, UHID_DATA_MAX));
+      }
+      reply->type = UHID_SET_REPORT_REPLY;
+      reply->u.set_report_reply.id = event->u.set_report.id;
+      reply->u.set_report_reply.err = static_cast<std::uint16_t>(refusal);
+      Send(fd_, *reply);
+    } else if (event->type == UHID_GET_REPORT) {
+      reply->type = UHID_GET_REPORT_REPLY;
+      reply->u.get_report_reply.id = event->u.get_report.id;
+      reply->u.get_report_reply.err = static_cast<std::uint16_t>(refusal);
+      if (refusal == 0) {
+        reply->u.get_report_reply.size = 1;
+        reply->u.get_report_reply.data[0] = event->u.get_report.rnum;
+      }
+      Send(fd_, *reply);
+    }
+  }
+}
+
+}  // namespace kbench

@@ -1,0 +1,61 @@
+// A HID device that the kernel itself serves, created through /dev/uhid from
+// the same description that the virtual bench reads: bus, identifiers, name
+// and report descriptor. The kernel binds its own drivers to it and gives it
+// a hidraw node; this process answers the feature reports that reach it.
+//
+// What a uhid device cannot have: a USB device above it (so no manufacturer
+// string and no release number, whatever its bus), a node number of our
+// choosing, or an open that fails.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/virtual_bench/device_description.h"
+
+namespace kbench {
+
+class UhidDevice {
+ public:
+  // Creates the device and waits until the kernel has given it a hidraw
+  // node. Throws std::runtime_error (no /dev/uhid, refused, no node in time).
+  static std::unique_ptr<UhidDevice> Create(const vbench::DeviceDescription& description);
+
+  ~UhidDevice();
+  UhidDevice(const UhidDevice&) = delete;
+  UhidDevice& operator=(const UhidDevice&) = delete;
+
+  // "hidrawN", as the kernel named it.
+  const std::string& NodeName() const { return nodeName_; }
+
+  // Takes the device away, as unplugging it would; open nodes stay open.
+  void Remove();
+
+  // The feature reports that the device accepted, in order, report ID first.
+  std::vector<std::vector<std::uint8_t>> FeatureReports() const;
+
+ private:
+  UhidDevice(int fd, int wakeRead, int wakeWrite, vbench::FeatureAnswer answer);
+  void Serve();
+  void Stop();
+
+  int fd_;
+  int wakeRead_;
+  int wakeWrite_;
+  vbench::FeatureAnswer answer_;
+  std::string nodeName_;
+  std::thread server_;
+  mutable std::mutex mutex_;
+  std::vector<std::vector<std::uint8_t>> featureReports_;
+};
+
+// Where the kernel's HID devices and nodes are: /sys/class/hidraw, /dev.
+std::vector<std::string> HidrawNodes();
+// The hidraw node whose HID device's uevent has this line, or "".
+std::string HidrawNodeWithUeventLine(const std::string& line);
+
+}  // namespace kbench
