@@ -58,18 +58,13 @@ void PerTopLevelCollection(std::ostream& out, std::span<const std::uint8_t> desc
 int RunDescribe(const DeviceQueries& queries, const DescribeOptions& options, std::ostream& out,
                 std::ostream& err) {
   if (!RequireLibrary(queries, err)) return ExitNothingToDo;
-  const TargetResolution resolution = ResolveTargets(queries, options.device, false, err);
-  if (resolution.targets.empty()) return resolution.exitCode;
-  const DeviceTarget& target = resolution.targets.front();
-  const Answer<HANDLE> open = queries.Open(target.path);
-  if (!open.value) {
-    err << "hidbench-cli describe: " << TargetName(target) << ": " << FailureLine(open.failure)
-        << '\n';
-    return ExitDeviceFailed;
-  }
-  const auto descriptor = ReadReportDescriptorBytes(queries, *open.value);
-  const Answer<HIDP_CAPS> caps = queries.Capabilities(*open.value);
-  queries.Close(*open.value);
+  int exitCode = ExitSuccess;
+  const auto opened = OpenOneTarget(queries, options.device, "describe", err, exitCode);
+  if (!opened) return exitCode;
+  const auto& [target, handle] = *opened;
+  const auto descriptor = ReadReportDescriptorBytes(queries, handle);
+  const Answer<HIDP_CAPS> caps = queries.Capabilities(handle);
+  queries.Close(handle);
   if (!descriptor.value) {
     err << "hidbench-cli describe: " << TargetName(target) << ": "
         << FailureLine(descriptor.failure) << '\n';
@@ -83,7 +78,6 @@ int RunDescribe(const DeviceQueries& queries, const DescribeOptions& options, st
   for (const std::string& line : DecodeDescriptorItems(bytes)) out << "  " << line << '\n';
 
   out << "Capabilities of the whole node (what the window shows):\n";
-  int exitCode = ExitSuccess;
   if (caps.value) {
     const HIDP_CAPS& c = *caps.value;
     Capabilities(out, "  ", c.UsagePage, c.Usage, c.InputReportByteLength, c.OutputReportByteLength,

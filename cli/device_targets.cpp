@@ -49,3 +49,21 @@ TargetResolution ResolveTargets(const DeviceQueries& queries, const std::string&
   }
   return resolution;
 }
+
+std::optional<std::pair<DeviceTarget, HANDLE>> OpenOneTarget(const DeviceQueries& queries,
+                                                             const std::string& text,
+                                                             const char* command, std::ostream& err,
+                                                             int& exitCode) {
+  const TargetResolution resolution = ResolveTargets(queries, text, false, err);
+  exitCode = resolution.exitCode;
+  if (resolution.targets.empty()) return std::nullopt;
+  const DeviceTarget& target = resolution.targets.front();
+  const Answer<HANDLE> open = queries.Open(target.path);
+  if (!open.value) {
+    err << "hidbench-cli " << command << ": " << TargetName(target) << ": "
+        << FailureLine(open.failure) << '\n';
+    exitCode = ExitDeviceFailed;
+    return std::nullopt;
+  }
+  return std::make_pair(target, *open.value);
+}

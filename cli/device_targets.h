@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/device_queries.h"
@@ -26,3 +27,11 @@ struct TargetResolution {
 // Writes a one-line error to `err` when the text names no device.
 TargetResolution ResolveTargets(const DeviceQueries& queries, const std::string& text,
                                 bool allowAll, std::ostream& err);
+
+// The one device `text` names, opened. nullopt when there is none or it
+// will not open: the error is written, prefixed with `command`, and
+// `exitCode` says why.
+std::optional<std::pair<DeviceTarget, HANDLE>> OpenOneTarget(const DeviceQueries& queries,
+                                                             const std::string& text,
+                                                             const char* command, std::ostream& err,
+                                                             int& exitCode);

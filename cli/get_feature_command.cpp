@@ -30,18 +30,10 @@ int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options
     }
   }
   if (!RequireLibrary(queries, err)) return ExitNothingToDo;
-  const TargetResolution resolution = ResolveTargets(queries, options.device, false, err);
-  if (resolution.targets.empty()) return resolution.exitCode;
-  const DeviceTarget& target = resolution.targets.front();
-
-  const Answer<HANDLE> open = queries.Open(target.path);
-  if (!open.value) {
-    err << "hidbench-cli get-feature: " << TargetName(target) << ": " << FailureLine(open.failure)
-        << '\n';
-    return ExitDeviceFailed;
-  }
-  const HANDLE handle = *open.value;
   int exitCode = ExitSuccess;
+  const auto opened = OpenOneTarget(queries, options.device, "get-feature", err, exitCode);
+  if (!opened) return exitCode;
+  const auto& [target, handle] = *opened;
   if (!length) {
     // As long as the device says its feature reports are, ID byte included.
     const Answer<HIDP_CAPS> caps = queries.Capabilities(handle);
