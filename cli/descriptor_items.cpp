@@ -222,8 +222,9 @@ std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> des
     char at[24];
     std::snprintf(at, sizeof at, "%04zX  ", offset);
     if (!report_descriptor::FetchItem(descriptor, offset, item)) {
+      const std::size_t left = descriptor.size() - offset;
       lines.push_back(at + std::string("item runs past the end of the descriptor (") +
-                      std::to_string(descriptor.size() - offset) + " bytes left)");
+                      std::to_string(left) + (left == 1 ? " byte left)" : " bytes left)"));
       break;
     }
     const bool endsCollection = item.Type == ItemType::Main && item.Tag == 0xC;

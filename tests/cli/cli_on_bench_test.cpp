@@ -229,10 +229,10 @@ TEST_F(CliOnBenchTest, DoctorExplainsTheDeviceThatWillNotOpen) {
                                  Bench().SysfsRoot() + "/class/hidraw/hidraw4\n"));
 }
 
-// Nothing to do: no devices at all.
-class CliWithoutDevicesTest : public VirtualBenchTest {};
+// Benches of their own: none at all, and a device with a broken descriptor.
+class CliOtherBenchTest : public VirtualBenchTest {};
 
-TEST_F(CliWithoutDevicesTest, NothingToDoExitsThree) {
+TEST_F(CliOtherBenchTest, NothingToDoExitsThree) {
   if (!StartBench("[]")) return;
   const struct {
     std::vector<std::string> args;
@@ -250,6 +250,23 @@ TEST_F(CliWithoutDevicesTest, NothingToDoExitsThree) {
   const CliRun json = RunCli({"list", "--json"});
   EXPECT_EQ(json.exitCode, 3);
   EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::array());
+}
+
+TEST_F(CliOtherBenchTest, MalformedDescriptorIsShownUpToWhereItBreaks) {
+  if (!StartBench(R"([{"bus": "i2c", "vendor_id": 1, "product_id": 2, "product": "Touchpad",
+                       "report_descriptor": "05 01 09 02 A1 01 81"}])"))
+    return;
+  const CliRun run = RunCli({"describe"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.out, HasSubstr("  0004  A1 01        Collection (Application)\n"
+                                 "  0006  item runs past the end of the descriptor (1 byte left)\n"
+                                 "Capabilities of the whole node (what the window shows):\n"
+                                 "  " +
+                                 std::string(CapabilitiesMessage) +
+                                 "\n"
+                                 "  failed: Bad message\n"
+                                 "  the descriptor is malformed at 0006: item runs past the end "
+                                 "of the descriptor\n"));
 }
 
 }  // namespace
