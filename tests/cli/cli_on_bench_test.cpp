@@ -11,6 +11,7 @@
 #include "inventory/search_messages.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/virtual_bench_test.h"
+#include "tools/virtual_bench/identical_keyboards.h"
 
 namespace {
 
@@ -250,6 +251,25 @@ TEST_F(CliOtherBenchTest, NothingToDoExitsThree) {
   const CliRun json = RunCli({"list", "--json"});
   EXPECT_EQ(json.exitCode, 3);
   EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::array());
+}
+
+TEST_F(CliOtherBenchTest, ListVisitsTheWindowsEightOrEveryDevice) {
+  if (!StartBench(vbench::IdenticalUsbKeyboards(10))) return;
+  const struct {
+    std::vector<std::string> args;
+    std::size_t devices;
+  } cases[] = {{{"list", "--json"}, 8}, {{"list", "--json", "--all"}, 10}};
+  for (const auto& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json list = nlohmann::json::parse(run.out);
+    ASSERT_EQ(list.size(), c.devices);
+    EXPECT_EQ(list.back()["product_id"], 0xC520 + c.devices - 1);
+  }
+  // An index past the window's eight still names a device.
+  EXPECT_EQ(RunCli({"send", "aa", "--device", "9"}).exitCode, 0);
+  ASSERT_EQ(Bench().FeatureReports().size(), 1u);
+  EXPECT_EQ(Bench().FeatureReports()[0].first, "hidraw9");
 }
 
 TEST_F(CliOtherBenchTest, MalformedDescriptorIsShownUpToWhereItBreaks) {
