@@ -11,19 +11,9 @@
 #include "hid/hid_library.h"
 #include "inventory/device_slots.h"
 #include "inventory/device_string.h"
+#include "inventory/search_messages.h"
 
 namespace {
-
-constexpr const char* NoHidMessage = " нету здесь никакого HID !!! давай, до свидания !!! ";
-constexpr const char* PathMessage = "Не удалось получить путь к устройству...";
-constexpr const char* OpenMessage = "не удалось открыть устройство";
-constexpr const char* AttributesMessage = "Не удалось получить атрибуты устройства";
-constexpr const char* ManufacturerMessage =
-    "не удалось получить информацию о производителе устройства";
-constexpr const char* ProductMessage = "не удалось получить информацию о продукте устройства";
-constexpr const char* CapabilitiesMessage = "не удалось получить Capabilities";
-constexpr const char* InputBuffersMessage = "не удалось получить количество буферов устройства";
-constexpr const char* DeviceZeroText = "Работаем с устройством №  0";
 
 // The attributes record is announced with the size of its first three
 // members, as the program always did; the class library accepts it.

@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools
-  libfuse3-dev fuse3 nlohmann-json3-dev
+  libfuse3-dev fuse3 nlohmann-json3-dev libcli11-dev
   xvfb xauth x11-apps x11-utils xdotool imagemagick
   qemu-system-x86 busybox-static linux-libc-dev
 )

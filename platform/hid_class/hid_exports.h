@@ -20,6 +20,8 @@ HID_EXPORT NTSTATUS WINAPI HidP_GetCaps(PHIDP_PREPARSED_DATA PreparsedData,
                                         PHIDP_CAPS Capabilities);
 HID_EXPORT BOOLEAN WINAPI HidD_SetFeature(HANDLE HidDeviceObject, PVOID ReportBuffer,
                                           ULONG ReportBufferLength);
+HID_EXPORT BOOLEAN WINAPI HidD_GetFeature(HANDLE HidDeviceObject, PVOID ReportBuffer,
+                                          ULONG ReportBufferLength);
 HID_EXPORT BOOLEAN WINAPI HidD_GetManufacturerString(HANDLE HidDeviceObject, PVOID Buffer,
                                                      ULONG BufferLength);
 HID_EXPORT BOOLEAN WINAPI HidD_GetProductString(HANDLE HidDeviceObject, PVOID Buffer,
@@ -33,5 +35,6 @@ static_assert(std::is_same_v<decltype(&HidD_GetPreparsedData), PHidD_GetPreparse
 static_assert(std::is_same_v<decltype(&HidD_FreePreparsedData), PHidD_FreePreparsedData>);
 static_assert(std::is_same_v<decltype(&HidP_GetCaps), PHidP_GetCaps>);
 static_assert(std::is_same_v<decltype(&HidD_SetFeature), PHidD_SetFeature>);
+static_assert(std::is_same_v<decltype(&HidD_GetFeature), PHidD_GetFeature>);
 static_assert(std::is_same_v<decltype(&HidD_GetManufacturerString), PHidD_GetManufacturerString>);
 static_assert(std::is_same_v<decltype(&HidD_GetProductString), PHidD_GetProductString>);

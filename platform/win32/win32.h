@@ -211,6 +211,8 @@ using PHidP_GetCaps = NTSTATUS(WINAPI*)(PHIDP_PREPARSED_DATA PreparsedData,
                                         PHIDP_CAPS Capabilities);
 using PHidD_SetFeature = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVOID ReportBuffer,
                                           ULONG ReportBufferLength);
+using PHidD_GetFeature = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVOID ReportBuffer,
+                                          ULONG ReportBufferLength);
 using PHidD_GetManufacturerString = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVOID Buffer,
                                                      ULONG BufferLength);
 using PHidD_GetProductString = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVOID Buffer,

@@ -1,0 +1,93 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+
+namespace {
+
+constexpr const char* ExitCodes =
+    "Exit codes:\n"
+    "  0  success\n"
+    "  1  the device refused, or a query failed\n"
+    "  2  bad usage: unknown command or option, malformed hex, no such device index\n"
+    "  3  nothing to do: no HID devices, or no HID class library\n";
+
+constexpr const char* DeviceHelp = "index in list (default 0) or path";
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queries,
+                   std::ostream& out, std::ostream& err) {
+  CLI::App app{"hidbench-cli: the HID devices of this machine, from a terminal or a script.",
+               "hidbench-cli"};
+  app.set_version_flag("--version", std::string("hidbench-cli ") + HIDBENCH_VERSION);
+  app.require_subcommand(1);
+  app.footer(ExitCodes);
+  app.get_formatter()->column_width(24);
+  int exitCode = ExitSuccess;
+
+  ListOptions list;
+  CLI::App* listCommand = app.add_subcommand("list", "the devices the window's search finds");
+  listCommand->add_flag("--json", list.json, "one JSON array, for scripts");
+  listCommand->add_flag("--all", list.all, "every device, not only the first eight");
+  listCommand->callback([&] { exitCode = RunList(queries, list, out, err); });
+
+  SendOptions send;
+  CLI::App* sendCommand =
+      app.add_subcommand("send", "send the window's test feature report, or your own");
+  sendCommand->add_option("pattern", send.pattern,
+                          "55 or aa: the 256 bytes of Send 0x55 / Send 0xAA");
+  sendCommand->add_option("--report", send.report,
+                          "your own report in hex, byte 0 the ID: \"02 AA 00 F4\"");
+  sendCommand->add_option("--device", send.device, std::string(DeviceHelp) + ", or all");
+  sendCommand->callback([&] { exitCode = RunSend(queries, send, out, err); });
+
+  GetFeatureOptions getFeature;
+  CLI::App* getFeatureCommand =
+      app.add_subcommand("get-feature", "read a feature report and print it in hex");
+  getFeatureCommand->add_option("id", getFeature.reportId, "the report ID, 0 to 255")->required();
+  getFeatureCommand->add_option("--length", getFeature.length,
+                                "bytes to read with the ID (default: device's)");
+  getFeatureCommand->add_option("--device", getFeature.device, DeviceHelp);
+  getFeatureCommand->callback([&] { exitCode = RunGetFeature(queries, getFeature, out, err); });
+
+  DescribeOptions describe;
+  CLI::App* describeCommand =
+      app.add_subcommand("describe", "the report descriptor, its items and capabilities");
+  describeCommand->add_option("--device", describe.device, DeviceHelp);
+  describeCommand->callback([&] { exitCode = RunDescribe(queries, describe, out, err); });
+
+  CLI::App* doctorCommand =
+      app.add_subcommand("doctor", "why a device cannot be used, and the fix");
+  doctorCommand->callback([&] { exitCode = RunDoctor(queries, out); });
+
+  bool known = argc < 2 || argv[1][0] == '-';
+  for (CLI::App* command :
+       {listCommand, sendCommand, getFeatureCommand, describeCommand, doctorCommand}) {
+    command->footer(ExitCodes);
+    if (argc > 1 && command->get_name() == argv[1]) known = true;
+  }
+
+  // Named here, so that a mistyped command is named in the error.
+  if (!known) {
+    err << "hidbench-cli: unknown command '" << argv[1] << "' (see hidbench-cli --help)\n";
+    return ExitBadUsage;
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& version) {
+    out << version.what() << '\n';
+    return ExitSuccess;
+  } catch (const CLI::ParseError& error) {
+    // --help and --version end parsing as "errors" with exit code 0.
+    if (error.get_exit_code() == 0) {
+      app.exit(error, out, err);
+      return ExitSuccess;
+    }
+    err << "hidbench-cli: " << error.what() << " (see hidbench-cli --help)\n";
+    return ExitBadUsage;
+  }
+  return exitCode;
+}

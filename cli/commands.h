@@ -1,0 +1,43 @@
+// hidbench-cli's commands. Each writes its answer to `out` and its errors to
+// `err`, and returns the program's exit code (cli/exit_codes.h).
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "cli/device_queries.h"
+
+struct ListOptions {
+  bool json = false;
+  bool all = false;  // every interface, not only the window's eight
+};
+
+struct SendOptions {
+  std::string pattern;  // "55" or "aa": the window's test report
+  std::string report;   // or the operator's own, as hex
+  std::string device = "0";
+};
+
+struct GetFeatureOptions {
+  std::string reportId;
+  std::string length;  // empty: the device's feature report length
+  std::string device = "0";
+};
+
+struct DescribeOptions {
+  std::string device = "0";
+};
+
+int RunList(const DeviceQueries& queries, const ListOptions& options, std::ostream& out,
+            std::ostream& err);
+int RunSend(const DeviceQueries& queries, const SendOptions& options, std::ostream& out,
+            std::ostream& err);
+int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options, std::ostream& out,
+                  std::ostream& err);
+int RunDescribe(const DeviceQueries& queries, const DescribeOptions& options, std::ostream& out,
+                std::ostream& err);
+int RunDoctor(const DeviceQueries& queries, std::ostream& out);
+
+// Every command but doctor needs the HID class library: without it, says so
+// on `err` and returns false.
+bool RequireLibrary(const DeviceQueries& queries, std::ostream& err);

@@ -1,0 +1,237 @@
+#include "cli/descriptor_items.h"
+
+#include <cstdio>
+
+#include "platform/report_descriptor/report_descriptor_item.h"
+
+namespace {
+
+using report_descriptor::Item;
+using report_descriptor::ItemType;
+
+constexpr std::size_t BytesColumn = 13;  // wide enough for a 5-byte short item
+
+std::string Hex(std::uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+  return text;
+}
+
+std::int32_t Signed(const Item& item) {
+  switch (item.DataSize) {
+    case 1:
+      return static_cast<std::int8_t>(item.Data);
+    case 2:
+      return static_cast<std::int16_t>(item.Data);
+    default:
+      return static_cast<std::int32_t>(item.Data);
+  }
+}
+
+// Input, Output and Feature: the three properties every field has, then the
+// ones that differ from their default.
+std::string MainFlags(const Item& item, bool input) {
+  const std::uint32_t d = item.Data;
+  std::string text = (d & 0x01) ? "Constant" : "Data";
+  text += (d & 0x02) ? ", Variable" : ", Array";
+  text += (d & 0x04) ? ", Relative" : ", Absolute";
+  if (d & 0x08) text += ", Wrap";
+  if (d & 0x10) text += ", Non Linear";
+  if (d & 0x20) text += ", No Preferred";
+  if (d & 0x40) text += ", Null State";
+  if ((d & 0x80) && !input) text += ", Volatile";
+  if (d & 0x100) text += ", Buffered Bytes";
+  return text;
+}
+
+std::string CollectionType(std::uint32_t type) {
+  static constexpr const char* names[] = {"Physical",    "Application",  "Logical",       "Report",
+                                          "Named Array", "Usage Switch", "Usage Modifier"};
+  if (type < std::size(names)) return names[type];
+  if (type >= 0x80 && type <= 0xFF) return "Vendor-defined " + Hex(type, 2);
+  return "Reserved " + Hex(type, 2);
+}
+
+std::string Usage(const Item& item) {
+  return Hex(item.Data, item.DataSize == 4 ? 8 : 2);
+}
+
+std::string MainItem(const Item& item) {
+  switch (item.Tag) {
+    case 0x8:
+      return "Input (" + MainFlags(item, true) + ")";
+    case 0x9:
+      return "Output (" + MainFlags(item, false) + ")";
+    case 0xB:
+      return "Feature (" + MainFlags(item, false) + ")";
+    case 0xA:
+      return "Collection (" + CollectionType(item.Data) + ")";
+    case 0xC:
+      return "End Collection";
+    default:
+      return "Reserved main item (tag " + Hex(item.Tag, 1) + ")";
+  }
+}
+
+std::string GlobalItem(const Item& item) {
+  const std::string value = std::to_string(item.Data);
+  const std::string signedValue = std::to_string(Signed(item));
+  switch (item.Tag) {
+    case 0x0:
+      return "Usage Page (" + UsagePageName(item.Data) + ")";
+    case 0x1:
+      return "Logical Minimum (" + signedValue + ")";
+    case 0x2:
+      return "Logical Maximum (" + signedValue + ")";
+    case 0x3:
+      return "Physical Minimum (" + signedValue + ")";
+    case 0x4:
+      return "Physical Maximum (" + signedValue + ")";
+    case 0x5:
+      return "Unit Exponent (" + signedValue + ")";
+    case 0x6:
+      return "Unit (" + Hex(item.Data, item.DataSize * 2) + ")";
+    case 0x7:
+      return "Report Size (" + value + ")";
+    case 0x8:
+      return "Report ID (" + value + ")";
+    case 0x9:
+      return "Report Count (" + value + ")";
+    case 0xA:
+      return "Push";
+    case 0xB:
+      return "Pop";
+    default:
+      return "Reserved global item (tag " + Hex(item.Tag, 1) + ")";
+  }
+}
+
+std::string LocalItem(const Item& item) {
+  const std::string value = std::to_string(item.Data);
+  switch (item.Tag) {
+    case 0x0:
+      return "Usage (" + Usage(item) + ")";
+    case 0x1:
+      return "Usage Minimum (" + Usage(item) + ")";
+    case 0x2:
+      return "Usage Maximum (" + Usage(item) + ")";
+    case 0x3:
+      return "Designator Index (" + value + ")";
+    case 0x4:
+      return "Designator Minimum (" + value + ")";
+    case 0x5:
+      return "Designator Maximum (" + value + ")";
+    case 0x7:
+      return "String Index (" + value + ")";
+    case 0x8:
+      return "String Minimum (" + value + ")";
+    case 0x9:
+      return "String Maximum (" + value + ")";
+    case 0xA:
+      return std::string("Delimiter (") + (item.Data == 1 ? "Open" : "Close") + ")";
+    default:
+      return "Reserved local item (tag " + Hex(item.Tag, 1) + ")";
+  }
+}
+
+std::string ItemName(const Item& item) {
+  switch (item.Type) {
+    case ItemType::Main:
+      return MainItem(item);
+    case ItemType::Global:
+      return GlobalItem(item);
+    case ItemType::Local:
+      return LocalItem(item);
+    case ItemType::Reserved:
+      return "Reserved item (tag " + Hex(item.Tag, 1) + ")";
+    case ItemType::Long:
+      return "Long Item (tag " + Hex(item.Tag, 2) + ", " + std::to_string(item.DataSize) +
+             " bytes of data)";
+  }
+  return {};
+}
+
+// The item's bytes; a long item shows its three-byte head only.
+std::string ItemBytes(std::span<const std::uint8_t> bytes, std::size_t offset, const Item& item) {
+  const std::size_t shown = item.Type == ItemType::Long ? 3 : item.Length;
+  std::string text;
+  for (std::size_t i = 0; i < shown; ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X ", bytes[offset + i]);
+    text += hex;
+  }
+  if (item.Type == ItemType::Long) text += "...";
+  text.resize(std::max(text.size(), BytesColumn), ' ');
+  return text;
+}
+
+}  // namespace
+
+std::string UsagePageName(std::uint32_t page) {
+  struct Named {
+    std::uint32_t page;
+    const char* name;
+  };
+  static constexpr Named names[] = {
+      {0x01, "Generic Desktop"},
+      {0x02, "Simulation Controls"},
+      {0x03, "VR Controls"},
+      {0x04, "Sport Controls"},
+      {0x05, "Game Controls"},
+      {0x06, "Generic Device Controls"},
+      {0x07, "Keyboard/Keypad"},
+      {0x08, "LED"},
+      {0x09, "Button"},
+      {0x0A, "Ordinal"},
+      {0x0B, "Telephony Device"},
+      {0x0C, "Consumer"},
+      {0x0D, "Digitizers"},
+      {0x0E, "Haptics"},
+      {0x0F, "Physical Input Device"},
+      {0x10, "Unicode"},
+      {0x12, "Eye and Head Trackers"},
+      {0x14, "Auxiliary Display"},
+      {0x20, "Sensors"},
+      {0x40, "Medical Instrument"},
+      {0x41, "Braille Display"},
+      {0x59, "Lighting And Illumination"},
+      {0x80, "Monitor"},
+      {0x81, "Monitor Enumerated"},
+      {0x82, "VESA Virtual Controls"},
+      {0x84, "Power"},
+      {0x85, "Battery System"},
+      {0x8C, "Barcode Scanner"},
+      {0x8D, "Scales"},
+      {0x8E, "Magnetic Stripe Reader"},
+      {0x90, "Camera Control"},
+      {0x91, "Arcade"},
+      {0x92, "Gaming Device"},
+      {0xF1D0, "FIDO Alliance"},
+  };
+  for (const Named& named : names)
+    if (named.page == page) return named.name;
+  if (page >= 0xFF00 && page <= 0xFFFF) return "Vendor-defined " + Hex(page, 4);
+  return Hex(page, 4);
+}
+
+std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> descriptor) {
+  std::vector<std::string> lines;
+  int depth = 0;
+  Item item;
+  for (std::size_t offset = 0; offset < descriptor.size(); offset += item.Length) {
+    char at[24];
+    std::snprintf(at, sizeof at, "%04zX  ", offset);
+    if (!report_descriptor::FetchItem(descriptor, offset, item)) {
+      const std::size_t left = descriptor.size() - offset;
+      lines.push_back(at + std::string("item runs past the end of the descriptor (") +
+                      std::to_string(left) + (left == 1 ? " byte left)" : " bytes left)"));
+      break;
+    }
+    const bool endsCollection = item.Type == ItemType::Main && item.Tag == 0xC;
+    if (endsCollection && depth > 0) --depth;
+    lines.push_back(at + ItemBytes(descriptor, offset, item) + std::string(2 * depth, ' ') +
+                    ItemName(item));
+    if (item.Type == ItemType::Main && item.Tag == 0xA) ++depth;
+  }
+  return lines;
+}

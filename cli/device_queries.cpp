@@ -1,0 +1,142 @@
+#include "cli/device_queries.h"
+
+#include <array>
+
+#include "inventory/device_string.h"
+#include "inventory/search_messages.h"
+
+namespace {
+
+// As the search asks: the attributes record announced with the size of its
+// first three members, device strings into 1000 zeroed units of which the
+// library may fill 500 bytes.
+constexpr ULONG AttributesSize = 10;
+constexpr std::size_t DeviceStringUnits = 1000;
+constexpr ULONG DeviceStringQueryBytes = 500;
+
+constexpr const char* NoEntryPoint = "the HID class library lacks ";
+
+}  // namespace
+
+Failure DeviceQueries::FailureFor(const std::string& message, DWORD code) const {
+  Failure failure{message, {}, code};
+  if (code == 0 || sys_.FormatMessageA == nullptr) return failure;
+  LPSTR text = nullptr;
+  const DWORD length =
+      sys_.FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr,
+                          code, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  failure.systemText =
+      length != 0 && text != nullptr ? std::string(text, length) : "error " + std::to_string(code);
+  if (text != nullptr && sys_.LocalFree != nullptr) sys_.LocalFree(text);
+  // Windows' texts end with a line break; one line each here.
+  while (!failure.systemText.empty() &&
+         (failure.systemText.back() == '\n' || failure.systemText.back() == '\r'))
+    failure.systemText.pop_back();
+  return failure;
+}
+
+Failure DeviceQueries::FailureForLastError(const std::string& message) const {
+  return FailureFor(message, sys_.GetLastError != nullptr ? sys_.GetLastError() : 0);
+}
+
+Answer<HANDLE> DeviceQueries::Open(const std::string& path) const {
+  if (sys_.CreateFileA == nullptr) return {std::nullopt, {OpenMessage, {}}};
+  SetLastError(0);
+  const HANDLE handle =
+      sys_.CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {std::nullopt, FailureForLastError(OpenMessage)};
+  return {handle, {}};
+}
+
+void DeviceQueries::Close(HANDLE handle) const {
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE && sys_.CloseHandle != nullptr)
+    sys_.CloseHandle(handle);
+}
+
+Answer<HIDD_ATTRIBUTES> DeviceQueries::Attributes(HANDLE handle) const {
+  if (hid_.HidD_GetAttributes == nullptr)
+    return {std::nullopt, {AttributesMessage, NoEntryPoint + std::string("HidD_GetAttributes")}};
+  HIDD_ATTRIBUTES attributes{};
+  attributes.Size = AttributesSize;
+  SetLastError(0);
+  if (!hid_.HidD_GetAttributes(handle, &attributes))
+    return {std::nullopt, FailureForLastError(AttributesMessage)};
+  return {attributes, {}};
+}
+
+template <typename StringQuery>
+Answer<std::string> DeviceQueries::DeviceString(StringQuery query, HANDLE handle,
+                                                const char* message) const {
+  if (query == nullptr)
+    return {std::nullopt, {message, NoEntryPoint + std::string("a string query")}};
+  std::array<WCHAR, DeviceStringUnits> units{};
+  SetLastError(0);
+  if (!query(handle, units.data(), DeviceStringQueryBytes))
+    return {std::nullopt, FailureForLastError(message)};
+  return {DeviceStringToUtf8(units.data(), units.size()), {}};
+}
+
+Answer<std::string> DeviceQueries::Manufacturer(HANDLE handle) const {
+  return DeviceString(hid_.HidD_GetManufacturerString, handle, ManufacturerMessage);
+}
+
+Answer<std::string> DeviceQueries::Product(HANDLE handle) const {
+  return DeviceString(hid_.HidD_GetProductString, handle, ProductMessage);
+}
+
+Answer<HIDP_CAPS> DeviceQueries::Capabilities(HANDLE handle) const {
+  if (hid_.HidD_GetPreparsedData == nullptr || hid_.HidP_GetCaps == nullptr)
+    return {std::nullopt, {CapabilitiesMessage, NoEntryPoint + std::string("HidP_GetCaps")}};
+  PHIDP_PREPARSED_DATA preparsed = nullptr;
+  SetLastError(0);
+  if (!hid_.HidD_GetPreparsedData(handle, &preparsed))
+    return {std::nullopt, FailureForLastError(CapabilitiesMessage)};
+  HIDP_CAPS caps{};
+  const NTSTATUS status = hid_.HidP_GetCaps(preparsed, &caps);
+  if (hid_.HidD_FreePreparsedData != nullptr) hid_.HidD_FreePreparsedData(preparsed);
+  if (status != HIDP_STATUS_SUCCESS)
+    return {std::nullopt, {CapabilitiesMessage, "HidP_GetCaps failed"}};
+  return {caps, {}};
+}
+
+Answer<ULONG> DeviceQueries::InputBuffers(HANDLE handle) const {
+  if (hid_.HidD_GetNumInputBuffers == nullptr)
+    return {std::nullopt,
+            {InputBuffersMessage, NoEntryPoint + std::string("HidD_GetNumInputBuffers")}};
+  ULONG count = 0;
+  SetLastError(0);
+  if (!hid_.HidD_GetNumInputBuffers(handle, &count))
+    return {std::nullopt, FailureForLastError(InputBuffersMessage)};
+  return {count, {}};
+}
+
+Answer<bool> DeviceQueries::SetFeature(HANDLE handle, std::span<std::uint8_t> report) const {
+  constexpr const char* message = "the device did not take the feature report";
+  if (hid_.HidD_SetFeature == nullptr)
+    return {std::nullopt, {message, NoEntryPoint + std::string("HidD_SetFeature")}};
+  SetLastError(0);
+  if (!hid_.HidD_SetFeature(handle, report.data(), static_cast<ULONG>(report.size())))
+    return {std::nullopt, FailureForLastError(message)};
+  return {true, {}};
+}
+
+Answer<std::vector<std::uint8_t>> DeviceQueries::GetFeature(HANDLE handle, std::uint8_t reportId,
+                                                            ULONG length) const {
+  constexpr const char* message = "the device did not give the feature report";
+  // Not one of the entry points the window binds: looked up in the same
+  // loaded library, by its published name.
+  const auto getFeature =
+      hid_.Module != nullptr
+          ? EntryPointAs<PHidD_GetFeature>(GetProcAddress(hid_.Module, "HidD_GetFeature"))
+          : nullptr;
+  if (getFeature == nullptr)
+    return {std::nullopt, {message, NoEntryPoint + std::string("HidD_GetFeature")}};
+  if (length == 0) return {std::nullopt, {message, "a report holds at least its ID byte"}};
+  std::vector<std::uint8_t> report(length, 0);
+  report[0] = reportId;
+  SetLastError(0);
+  if (!getFeature(handle, report.data(), length))
+    return {std::nullopt, FailureForLastError(message)};
+  return {std::move(report), {}};
+}

@@ -1,0 +1,24 @@
+// What the kernel's device tree says about a hidraw node, read without
+// opening the node: for explaining why it cannot be opened.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct HidrawNodeFacts {
+  std::string name;                  // "hidraw3"
+  std::string classEntry;            // <sysfs>/class/hidraw/hidraw3
+  std::string devicePath;            // <dev>/hidraw3
+  std::string hidDeviceName;         // the HID device's directory name, e.g. "0005:045E:0916.0002"
+  std::string hidName;               // HID_NAME; may be empty
+  std::optional<std::uint32_t> bus;  // BUS_USB (3), BUS_BLUETOOTH (5), ...
+  std::optional<std::uint16_t> vendorId;
+  std::optional<std::uint16_t> productId;
+};
+
+HidrawNodeFacts ReadHidrawNodeFacts(const std::string& sysfsRoot, const std::string& devRoot,
+                                    unsigned number);
+
+// "USB", "Bluetooth", "I2C", "virtual" or "bus N".
+std::string BusName(std::uint32_t bus);

@@ -1,0 +1,21 @@
+// The device list for people (blocks that fit 80 columns) and for scripts
+// (one JSON array with stable field names).
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <vector>
+
+#include "cli/device_listing.h"
+
+void WriteDeviceListText(std::ostream& out, const std::vector<ListedDevice>& devices);
+
+// One object per device: index, path, vendor_id, product_id, version,
+// manufacturer, product, input_report_length, output_report_length,
+// feature_report_length, usage_page, usage, input_buffers (numbers as
+// numbers, null where the query failed) and errors, an object from the failed
+// query's name to its text.
+nlohmann::ordered_json DeviceListJson(const std::vector<ListedDevice>& devices);
+
+// "message: system text", or the message alone.
+std::string FailureLine(const Failure& failure);

@@ -1,0 +1,137 @@
+// hidbench-cli where something around it is missing or wrong: no hidraw in
+// the kernel, no HID class library beside it, a node this user may not open.
+// Real processes, files and directories; no bench needed.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "cli/access_fix.h"
+#include "tests/cli/run_cli.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+class CliEnvironmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/hidbench-cli-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    // Another user may have to walk it (see the unreadable node).
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    for (const char* name : {"HIDBENCH_SYSFS", "HIDBENCH_DEV"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+    }
+    setenv("HIDBENCH_SYSFS", (dir_ + "/sys").c_str(), 1);
+    setenv("HIDBENCH_DEV", (dir_ + "/dev").c_str(), 1);
+    fs::create_directories(dir_ + "/sys");
+    fs::create_directories(dir_ + "/dev");
+  }
+  void TearDown() override {
+    unsetenv("HIDBENCH_SYSFS");
+    unsetenv("HIDBENCH_DEV");
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // A USB hidraw node as sysfs shows it, with its node under dev/.
+  void AddNode(const std::string& mode) {
+    const std::string hid = dir_ + "/sys/devices/usb1/1-1:1.0/0003:1209:0003.0001";
+    fs::create_directories(hid + "/hidraw/hidraw0");
+    std::ofstream(hid + "/uevent") << "HID_ID=0003:00001209:00000003\nHID_NAME=Locked Device\n";
+    fs::create_directory_symlink("../../", hid + "/hidraw/hidraw0/device");
+    fs::create_directories(dir_ + "/sys/class/hidraw");
+    fs::create_directory_symlink("../../devices/usb1/1-1:1.0/0003:1209:0003.0001/hidraw/hidraw0",
+                                 dir_ + "/sys/class/hidraw/hidraw0");
+    const std::string node = dir_ + "/dev/hidraw0";
+    std::ofstream{node};
+    chmod(node.c_str(), static_cast<mode_t>(std::stoi(mode, nullptr, 8)));
+  }
+
+  std::string dir_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(CliEnvironmentTest, KernelWithoutHidraw) {
+  const CliRun doctor = RunCli({"doctor"});
+  EXPECT_EQ(doctor.exitCode, 3);
+  EXPECT_THAT(doctor.out, HasSubstr("/class/hidraw does not exist: this kernel has no hidraw"));
+  EXPECT_THAT(doctor.out, HasSubstr("sudo modprobe hidraw"));
+  const CliRun list = RunCli({"list"});
+  EXPECT_EQ(list.exitCode, 3);
+  EXPECT_THAT(list.out, HasSubstr("No HID devices found."));
+}
+
+TEST_F(CliEnvironmentTest, NodeThisUserCannotOpen) {
+  AddNode(getuid() == 0 ? "0600" : "0000");
+  // Root opens anything: the program then runs as nobody, as a user would.
+  const std::vector<std::string> asUser =
+      getuid() == 0 ? std::vector<std::string>{"setpriv", "--reuid=nobody", "--regid=nogroup",
+                                               "--clear-groups"}
+                    : std::vector<std::string>{};
+  const CliRun run = RunCli({"doctor"}, asUser);
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_THAT(run.out,
+              HasSubstr("hidraw0  " + dir_ +
+                        "/dev/hidraw0  USB 1209:0003\n"
+                        "  Locked Device\n"
+                        "  cannot be opened for reading and writing: Permission denied\n"));
+  EXPECT_THAT(run.out,
+              HasSubstr(getuid() == 0 ? "  node: -rw-------, owner root" : "  node: ----------"));
+  if (!FindPackageRule()) {
+    EXPECT_THAT(run.out, HasSubstr("/etc/udev/rules.d/70-hidbench-1209-0003.rules"));
+    EXPECT_THAT(run.out, HasSubstr("sudo udevadm trigger --action=add " + dir_ +
+                                   "/sys/class/hidraw/hidraw0\n"));
+  }
+  EXPECT_THAT(RunCli({"list"}, asUser).exitCode, 1);
+}
+
+TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {
+  // The program, built to find our other libraries but no HID class library.
+  AddNode("0666");
+  const std::string program = CLI_WITHOUT_HID_LIBRARY;
+  const std::optional<std::string> libraryPath =
+      std::getenv("LD_LIBRARY_PATH") ? std::optional<std::string>(std::getenv("LD_LIBRARY_PATH"))
+                                     : std::nullopt;
+  unsetenv("LD_LIBRARY_PATH");
+
+  const CliRun doctor = RunCli({"doctor"}, {}, program);
+  EXPECT_EQ(doctor.exitCode, 3);
+  EXPECT_THAT(doctor.out, HasSubstr("HID class library: hid.dll (libhid.so) cannot be loaded."));
+  EXPECT_THAT(doctor.out, HasSubstr("ok: opens for reading and writing"));
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"list"}, {"send", "55"}, {"describe"}}) {
+    const CliRun run = RunCli(args, {}, program);
+    EXPECT_EQ(run.exitCode, 3) << args[0];
+    EXPECT_THAT(run.err, HasSubstr("hid.dll (libhid.so) cannot be loaded")) << args[0];
+  }
+  if (libraryPath) setenv("LD_LIBRARY_PATH", libraryPath->c_str(), 1);
+}
+
+TEST(CliHelpTest, HelpAndVersionFitTheTerminalAndNameTheExitCodes) {
+  for (const std::string& command :
+       std::vector<std::string>{"", "list", "send", "get-feature", "describe", "doctor"}) {
+    std::vector<std::string> args;
+    if (!command.empty()) args.push_back(command);
+    args.push_back("--help");
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 0) << command;
+    EXPECT_THAT(run.out, HasSubstr("3  nothing to do: no HID devices, or no HID class library"));
+    for (const std::string& line : Lines(run.out)) EXPECT_LE(Columns(line), 80u) << line;
+  }
+  const CliRun version = RunCli({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, std::string("hidbench-cli ") + HIDBENCH_VERSION + "\n");
+}
+
+}  // namespace

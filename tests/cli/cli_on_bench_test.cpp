@@ -1,0 +1,292 @@
+// hidbench-cli as a user meets it: the built program, run as a process over
+// the virtual bench's sample devices and one device that refuses to be opened.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/access_fix.h"
+#include "inventory/search_messages.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/virtual_bench_test.h"
+#include "tools/virtual_bench/identical_keyboards.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using Bytes = std::vector<std::uint8_t>;
+
+// The sample devices (keyboard, vendor device, Bluetooth mouse without a
+// manufacturer, stalling monitor) and, as hidraw4, a device whose node
+// refuses to open.
+std::string Devices() {
+  std::ifstream file(SAMPLE_DEVICES);
+  nlohmann::json devices = nlohmann::json::parse(file);
+  nlohmann::json denied = devices[0];
+  denied["node"] = 4;
+  denied["vendor_id"] = "0x1209";
+  denied["product_id"] = "0x0002";
+  denied["open"] = "deny";
+  devices.push_back(denied);
+  return devices.dump();
+}
+
+Bytes TestReport(std::uint8_t pattern) {
+  Bytes report(256, 0);
+  const Bytes head = pattern == 0x55 ? Bytes{0x00, 0x55, 0x00, 0x00, 0x54, 0x55, 0x56, 0x57}
+                                     : Bytes{0x00, 0xAA, 0x00, 0x00, 0xF4, 0xF5, 0xF6, 0xF7};
+  std::copy(head.begin(), head.end(), report.begin());
+  return report;
+}
+
+class CliOnBenchTest : public VirtualBenchTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(StartBench(Devices())); }
+
+  std::string Node(int n) { return Bench().DevRoot() + "/hidraw" + std::to_string(n); }
+
+  // What the bench received since the test began, as in feature-reports.log.
+  std::vector<std::pair<std::string, Bytes>> Received() { return Bench().FeatureReports(); }
+};
+
+TEST_F(CliOnBenchTest, ListShowsEveryDeviceAndEachFailureInItsRow) {
+  const CliRun run = RunCli({"list"});
+  EXPECT_EQ(run.exitCode, 1) << "a query failed: the mouse has no manufacturer string";
+  for (const std::string& expected : std::vector<std::string>{
+           "[1] " + Node(1), std::string("16C0:05DF (5824:1503), version 0100"),
+           std::string("Feature Test Device"), std::string("input 9, output 3, feature 2"),
+           std::string("page 0xFF00, usage 0x0021"), std::string("failed: No data available"),
+           std::string(ManufacturerMessage), "[4] " + Node(4), std::string(OpenMessage),
+           std::string("failed: Permission denied")})
+    EXPECT_THAT(run.out, HasSubstr(expected));
+  for (const std::string& line : Lines(run.out)) {
+    if (line.find(Bench().Root()) == std::string::npos) {
+      EXPECT_LE(Columns(line), 80u) << line;
+    }
+  }
+}
+
+TEST_F(CliOnBenchTest, ListJsonHasNumbersNullsAndNamedErrors) {
+  const CliRun run = RunCli({"list", "--json"});
+  EXPECT_EQ(run.exitCode, 1);
+  const nlohmann::json list = nlohmann::json::parse(run.out);
+  ASSERT_EQ(list.size(), 5u);
+  const nlohmann::json& vendor = list[1];
+  EXPECT_EQ(vendor["index"], 1);
+  EXPECT_EQ(vendor["path"], Node(1));
+  EXPECT_EQ(vendor["vendor_id"], 0x16C0);
+  EXPECT_EQ(vendor["product_id"], 0x05DF);
+  EXPECT_EQ(vendor["version"], 0x0100);
+  EXPECT_EQ(vendor["manufacturer"], "Bench Instruments");
+  EXPECT_EQ(vendor["product"], "Feature Test Device");
+  EXPECT_EQ(vendor["input_report_length"], 9);
+  EXPECT_EQ(vendor["output_report_length"], 3);
+  EXPECT_EQ(vendor["feature_report_length"], 2);
+  EXPECT_EQ(vendor["usage_page"], 0xFF00);
+  EXPECT_EQ(vendor["usage"], 0x21);
+  EXPECT_EQ(vendor["input_buffers"], 64);
+  EXPECT_TRUE(vendor["errors"].empty());
+
+  const nlohmann::json& mouse = list[2];
+  EXPECT_TRUE(mouse["manufacturer"].is_null());
+  EXPECT_EQ(mouse["product"], "Bluetooth Mouse");
+  EXPECT_EQ(mouse["errors"].size(), 1u);
+  EXPECT_THAT(mouse["errors"]["manufacturer"].get<std::string>(), HasSubstr(ManufacturerMessage));
+
+  const nlohmann::json& denied = list[4];
+  EXPECT_EQ(denied["path"], Node(4));
+  EXPECT_TRUE(denied["vendor_id"].is_null());
+  EXPECT_TRUE(denied["input_buffers"].is_null());
+  EXPECT_EQ(denied["errors"]["open"], std::string(OpenMessage) + ": Permission denied");
+}
+
+TEST_F(CliOnBenchTest, SendDeliversExactlyTheBytesOrSaysWhyNot) {
+  const Bytes own = {0x02, 0xAA, 0x00, 0xF4};
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string output;
+    std::vector<std::pair<std::string, Bytes>> delivered;
+  } cases[] = {
+      {{"send", "55", "--device", "1"}, 0, "accepted (256 bytes)", {{"hidraw1", TestReport(0x55)}}},
+      {{"send", "AA", "--device", Node(2)}, 0, "accepted", {{"hidraw2", TestReport(0xAA)}}},
+      {{"send", "--report", "02 aa 00:f4", "--device", "1"},
+       0,
+       "accepted (4 bytes)",
+       {{"hidraw1", own}}},
+      {{"send", "55", "--device", "3"}, 1, "refused: Broken pipe", {}},
+      {{"send", "55", "--device", "4"}, 1, "Permission denied", {}},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = Received().size();
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args[1] << run.err;
+    EXPECT_THAT(run.out, HasSubstr(c.output));
+    const auto received = Received();
+    EXPECT_EQ(std::vector(received.begin() + before, received.end()), c.delivered) << c.args[1];
+  }
+}
+
+TEST_F(CliOnBenchTest, WhichDevicesAcceptThe55ReportIsOneCommand) {
+  const CliRun run = RunCli({"send", "55", "--device", "all"});
+  EXPECT_EQ(run.exitCode, 1) << "a failed send never exits 0";
+  const auto lines = Lines(run.out);
+  for (int n : {0, 1, 2})
+    EXPECT_THAT(run.out, HasSubstr("[" + std::to_string(n) + "] " + Node(n) + ": accepted"));
+  EXPECT_THAT(run.out, HasSubstr("[3] " + Node(3) + ": refused: Broken pipe"));
+  EXPECT_THAT(run.out, HasSubstr("[4] " + Node(4) + ": not opened"));
+  EXPECT_EQ(Received().size(), 3u);
+}
+
+TEST_F(CliOnBenchTest, FeatureReportRoundTrip) {
+  ASSERT_EQ(RunCli({"send", "--report", "02 AA 00 F4", "--device", "1"}).exitCode, 0);
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;
+  } cases[] = {
+      {{"get-feature", "2", "--length", "6", "--device", "1"}, 0, "02 AA 00 F4 00 00\n"},
+      {{"get-feature", "0x02", "--device", "1"}, 0, "02 AA\n"},  // the device's length, 2
+      {{"get-feature", "7", "--length", "3", "--device", "1"}, 0, "07 00 00\n"},  // never sent
+      {{"get-feature", "1", "--device", "0"}, 1, ""},  // the keyboard has no feature report
+      {{"get-feature", "1", "--length", "4", "--device", "3"}, 1, ""},  // stalls
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args[1] << " " << c.args.back() << run.err;
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
+TEST_F(CliOnBenchTest, BadInputIsNamedAndNothingIsWritten) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"send", "--report", "0g", "--device", "1"}, "'g' at position 2 is not a hex digit"},
+      {{"send", "--report", "00 55 0", "--device", "1"}, "group at position 7 has an odd number"},
+      {{"send", "--report", "00 5é"}, "'é' at position 5"},
+      {{"send", "--report", " "}, "no bytes given"},
+      {{"send", "56"}, "the test reports are 55 and aa"},
+      {{"send", "55", "--report", "00"}, "either 55, aa or --report"},
+      {{"send", "55", "--device", "9"}, "no device with index 9: there are 5 (0 to 4)"},
+      {{"send", "55", "--device", "first"}, "not a device index"},
+      {{"get-feature", "256"}, "from 0 to 255"},
+      {{"get-feature", "1", "--length", "0"}, "from 1 to"},
+      {{"describe", "--device", "all"}, "not a device index"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"list", "--jsn"}, "--jsn"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.error;
+    EXPECT_THAT(run.err, HasSubstr(c.error));
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+  }
+  EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(CliOnBenchTest, DescribeShowsItemsAndCapabilitiesBothWays) {
+  const CliRun run = RunCli({"describe", "--device", "1"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const std::string& expected : std::vector<std::string>{
+           "Report descriptor, 121 bytes:\n  06 00 FF 09 21 A1 01 09 01 A1 00 85 02 19 01 29\n",
+           "  0000  06 00 FF     Usage Page (Vendor-defined 0xFF00)\n",
+           "  0009  A1 00          Collection (Physical)\n",
+           "  0013  25 FF            Logical Maximum (-1)\n",
+           "  006F  B1 02            Feature (Data, Variable, Absolute)\n",
+           "  0078  C0           End Collection\n",
+           "Capabilities of the whole node (what the window shows):\n"
+           "  usage page 0xFF00 (Vendor-defined 0xFF00), usage 0x0021\n"
+           "  report lengths: input 9, output 3, feature 2; 3 collections\n",
+           "  collection 1 at 0005:\n",
+       })
+    EXPECT_THAT(run.out, HasSubstr(expected));
+}
+
+TEST_F(CliOnBenchTest, DoctorExplainsTheDeviceThatWillNotOpen) {
+  const CliRun run = RunCli({"doctor"});
+  EXPECT_EQ(run.exitCode, 1);
+  for (const std::string& expected :
+       std::vector<std::string>{"HIDBENCH_SYSFS/HIDBENCH_DEV point away", "hid.dll loaded from",
+                                "hidraw: 5 nodes", "hidraw4  " + Node(4) + "  USB 1209:0002",
+                                "cannot be opened for reading and writing: Permission denied",
+                                std::string("1 of 5 devices cannot be opened.")})
+    EXPECT_THAT(run.out, HasSubstr(expected));
+  EXPECT_THAT(run.out, HasSubstr("hidraw1  " + Node(1) +
+                                 "  USB 16C0:05DF\n"
+                                 "  Bench Instruments Feature Test Device\n"
+                                 "  ok: opens for reading and writing\n"));
+  if (FindPackageRule()) return;  // the group fix instead: see the access-fix tests
+  EXPECT_THAT(run.out,
+              HasSubstr("Put this line into /etc/udev/rules.d/70-hidbench-1209-0002.rules:\n"
+                        "    SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"1209\", "
+                        "ATTRS{idProduct}==\"0002\", TAG+=\"uaccess\"\n"));
+  EXPECT_THAT(run.out, HasSubstr("    sudo udevadm control --reload\n"
+                                 "    sudo udevadm trigger --action=add " +
+                                 Bench().SysfsRoot() + "/class/hidraw/hidraw4\n"));
+}
+
+// Benches of their own: none at all, and a device with a broken descriptor.
+class CliOtherBenchTest : public VirtualBenchTest {};
+
+TEST_F(CliOtherBenchTest, NothingToDoExitsThree) {
+  if (!StartBench("[]")) return;
+  const struct {
+    std::vector<std::string> args;
+    std::string output;
+  } cases[] = {
+      {{"list"}, "No HID devices found."},
+      {{"send", "55"}, "no HID devices found"},
+      {{"doctor"}, "no HID devices;"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, 3) << c.args[0];
+    EXPECT_THAT(run.out + run.err, HasSubstr(c.output));
+  }
+  const CliRun json = RunCli({"list", "--json"});
+  EXPECT_EQ(json.exitCode, 3);
+  EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::array());
+}
+
+TEST_F(CliOtherBenchTest, ListVisitsTheWindowsEightOrEveryDevice) {
+  if (!StartBench(vbench::IdenticalUsbKeyboards(10))) return;
+  const struct {
+    std::vector<std::string> args;
+    std::size_t devices;
+  } cases[] = {{{"list", "--json"}, 8}, {{"list", "--json", "--all"}, 10}};
+  for (const auto& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json list = nlohmann::json::parse(run.out);
+    ASSERT_EQ(list.size(), c.devices);
+    EXPECT_EQ(list.back()["product_id"], 0xC520 + c.devices - 1);
+  }
+  // An index past the window's eight still names a device.
+  EXPECT_EQ(RunCli({"send", "aa", "--device", "9"}).exitCode, 0);
+  ASSERT_EQ(Bench().FeatureReports().size(), 1u);
+  EXPECT_EQ(Bench().FeatureReports()[0].first, "hidraw9");
+}
+
+TEST_F(CliOtherBenchTest, MalformedDescriptorIsShownUpToWhereItBreaks) {
+  if (!StartBench(R"([{"bus": "i2c", "vendor_id": 1, "product_id": 2, "product": "Touchpad",
+                       "report_descriptor": "05 01 09 02 A1 01 81"}])"))
+    return;
+  const CliRun run = RunCli({"describe"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.out, HasSubstr("  0004  A1 01        Collection (Application)\n"
+                                 "  0006  item runs past the end of the descriptor (1 byte left)\n"
+                                 "Capabilities of the whole node (what the window shows):\n"
+                                 "  " +
+                                 std::string(CapabilitiesMessage) +
+                                 "\n"
+                                 "  failed: Bad message\n"
+                                 "  the descriptor is malformed at 0006: item runs past the end "
+                                 "of the descriptor\n"));
+}
+
+}  // namespace
