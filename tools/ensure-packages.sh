@@ -10,7 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libfuse3-dev fuse3 nlohmann-json3-dev
   xvfb xauth x11-apps x11-utils xdotool imagemagick
-  openbox fluxbox
+  openbox fluxbox libxcb-damage0-dev
+  fonts-liberation2 fonts-manrope
 )
 
 missing=()

@@ -35,8 +35,8 @@ FirstPaintWatcher::FirstPaintWatcher(const std::string& display) : display_(disp
     throw std::runtime_error("the X server has no DAMAGE extension");
   damageEventBase_ = damage->first_event;
   std::unique_ptr<xcb_damage_query_version_reply_t, decltype(&std::free)> version(
-      xcb_damage_query_version_reply(connection_,
-                                     xcb_damage_query_version(connection_, 1, 1), nullptr),
+      xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1),
+                                     nullptr),
       &std::free);
   if (!version) throw std::runtime_error("cannot use the DAMAGE extension");
 
@@ -70,10 +70,10 @@ StartUpRun FirstPaintWatcher::Run(const std::string& program,
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t child = -1;
-  const int spawned =
-      posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
+  if (spawned != 0)
+    throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
 
   StartUpRun run;
   bool painted = false;

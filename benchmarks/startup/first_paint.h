@@ -3,11 +3,11 @@
 // then ends it and reads its peak resident set size.
 #pragma once
 
+#include <xcb/xcb.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
-
-#include <xcb/xcb.h>
 
 struct StartUpRun {
   std::chrono::nanoseconds toFirstPaint{};

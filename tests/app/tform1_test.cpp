@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "hid/hid_library.h"
 #include "platform/widgets/string_grid.h"
@@ -77,6 +79,49 @@ TEST_F(TForm1Test, ADisabledSearchButtonIsDrawnGreyed) {
     // clGrayText, RGB (128, 128, 128): plainly grey, still readable.
     EXPECT_GE(searchCaption, 112);
     EXPECT_LE(searchCaption, 144);
+  }
+}
+
+// Runs of consecutive indexes for which `ink` holds.
+template <class Ink>
+std::vector<std::pair<int, int>> InkRuns(int from, int to, Ink ink) {
+  std::vector<std::pair<int, int>> runs;
+  for (int i = from; i < to; ++i) {
+    if (!ink(i)) continue;
+    if (!runs.empty() && runs.back().second == i) {
+      runs.back().second = i + 1;
+    } else {
+      runs.push_back({i, i + 1});
+    }
+  }
+  return runs;
+}
+
+TEST_F(TForm1Test, StatusLineShowsTheExclamationMarksWhole) {
+  form_->SetStatusText(" ЗАПРОС НЕ ПРОШЕЛ !!! ");
+  const QImage picture = form_->StaticText1->grab().toImage();
+  // Blue text on silver.
+  const auto inked = [&picture](int x, int y) {
+    const QColor pixel = picture.pixelColor(x, y);
+    return pixel.blue() - pixel.red() > 64;
+  };
+  const int top = 2, bottom = picture.height() - 2;  // inside the border
+  const auto columns = InkRuns(0, picture.width(), [&](int x) {
+    for (int y = top; y < bottom; ++y)
+      if (inked(x, y)) return true;
+    return false;
+  });
+  ASSERT_GE(columns.size(), 3u);
+  // The last three glyphs are the marks: each a stroke above a separate dot.
+  for (size_t mark = columns.size() - 3; mark < columns.size(); ++mark) {
+    SCOPED_TRACE(mark);
+    const auto [left, right] = columns[mark];
+    const auto rows = InkRuns(top, bottom, [&, left = left, right = right](int y) {
+      for (int x = left; x < right; ++x)
+        if (inked(x, y)) return true;
+      return false;
+    });
+    EXPECT_EQ(rows.size(), 2u) << "the dot of \"!\" merges with its stroke";
   }
 }
 
