@@ -9,10 +9,10 @@
 #include "platform/widgets/escaped_exception.h"
 
 template <class MainForm>
-int RunApplication(int& argc, char** argv, MainForm*& mainForm) {
+int RunApplication(int& argc, char** argv, const char* const* mainIcon, MainForm*& mainForm) {
   Application application(argc, argv);
   try {
-    application.Initialize();
+    application.Initialize(mainIcon);
     application.CreateForm(mainForm);
     application.Run();
   } catch (...) {

@@ -11,6 +11,8 @@ packages=(
   libfuse3-dev fuse3 nlohmann-json3-dev libcli11-dev
   xvfb xauth x11-apps x11-utils xdotool imagemagick
   qemu-system-x86 busybox-static linux-libc-dev
+  openbox fluxbox libxcb-damage0-dev
+  fonts-liberation2 fonts-manrope
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #include "platform/widgets/application.h"
 
-#include <QFile>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 
 #include "platform/widgets/escaped_exception.h"
 #include "platform/widgets/termination_requests.h"
@@ -10,15 +10,23 @@
 namespace {
 
 // The layouts name Windows fonts; these are their look-alikes on a Linux
-// desktop, tried in order.
+// desktop, tried in order. TrueType ones only: they load faster than Type 1
+// and CFF fonts, and at 13 pixels their hinting keeps apart what must stay
+// apart (the dot of "!" from its stroke).
 void SubstituteWindowsFonts() {
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                              {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                              QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                              QStringLiteral("DejaVu Sans")});
+                              QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   QFont::insertSubstitutions(QStringLiteral("Century Gothic"),
-                             {QStringLiteral("URW Gothic"), QStringLiteral("TeX Gyre Adventor"),
-                              QStringLiteral("DejaVu Sans")});
+                             {QStringLiteral("Manrope"), QStringLiteral("DejaVu Sans")});
+}
+
+// Text is drawn fully hinted, on the pixel grid, as the Windows class library
+// draws it: at 13 pixels unhinted glyphs blur small gaps shut.
+void HintFontsFully() {
+  QFont font = QApplication::font();
+  font.setHintingPreference(QFont::PreferFullHinting);
+  QApplication::setFont(font);
 }
 
 }  // namespace
@@ -39,10 +47,10 @@ Application::~Application() {
   }
 }
 
-void Application::Initialize() {
+void Application::Initialize(const char* const* icon) {
   SubstituteWindowsFonts();
-  const QString icon = QStringLiteral(":/MAINICON");
-  if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
+  HintFontsFully();
+  if (icon != nullptr) setWindowIcon(QIcon(QPixmap(icon)));
   // A request to terminate the process (SIGTERM, SIGINT) closes the main
   // window as its close button would, so the program still ends normally.
   terminationRequests_ = std::make_unique<TerminationRequests>();

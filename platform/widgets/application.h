@@ -22,9 +22,9 @@ class Application : public QApplication {
   Application(int& argc, char** argv);
   ~Application() override;
 
-  // Prepares what the forms need: the icon MAINICON and the fonts the layouts
-  // name.
-  void Initialize();
+  // Prepares what the forms need: the application's icon (XPM data, or null
+  // for none) and the fonts the layouts name.
+  void Initialize(const char* const* icon);
 
   // Creates a form of the given class with this application as its owner. The
   // reference holds the form's address while its constructor runs; if the

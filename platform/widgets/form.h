@@ -5,11 +5,16 @@
 // action passed by reference; only caNone refuses the close. When the
 // application's main form closes, the application terminates.
 //
-// The layout may give the outer geometry, frame included, as the dynamic
-// property "outerGeometry" (a QRect): the window opens there, as far as the
-// window system reports its frame.
+// The layout may give the outer geometry, frame and title bar included, as the
+// dynamic property "outerGeometry" (a QRect). The window opens with its frame's
+// top-left corner there; once the window manager has framed it and reported
+// the frame's size, the client area is sized so that the frame has the outer
+// size too. Without a frame (no window manager) the client area is the outer
+// rectangle.
 #pragma once
 
+#include <QMargins>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -24,13 +29,22 @@ class Form : public QWidget {
 
   CloseEvent OnClose;
 
+  void setVisible(bool visible) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
-  void PlaceAtOuterGeometry();
+  QRect OuterGeometry() const;
+  void OpenAtOuterGeometry();
+  void FitFrameToOuterGeometry();
 
   QObject* owner_;
-  bool placed_ = false;
+  bool opened_ = false;
+  // Until the frame is known, the window follows it: the window manager
+  // reports it some time after the window is mapped.
+  bool followingFrame_ = false;
+  QTimer frameWatch_;
+  int frameChecksLeft_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/widgets/message_boxes.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 
 #include "platform/widgets/application_title.h"
@@ -33,6 +35,9 @@ void PresentModalMessageBox(const MessageBoxRequest& request) {
       request.kind == MessageBoxRequest::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon;
   // Without a parent the box is application-modal and centred on the screen.
   QMessageBox box(icon, request.title, request.text, QMessageBox::Ok);
+  // Some desktop themes put a picture on dialog buttons; the class library's
+  // boxes show only the caption "OK".
+  for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
   box.exec();
 }
 

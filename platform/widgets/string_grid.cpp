@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 #include <QWheelEvent>
@@ -40,6 +41,8 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent) {
   setWordWrap(false);
   setTextElideMode(Qt::ElideNone);
   setCornerButtonEnabled(false);
+  setHorizontalScrollMode(ScrollPerItem);
+  setVerticalScrollMode(ScrollPerItem);
 
   QHeaderView* columns = horizontalHeader();
   columns->setSectionResizeMode(QHeaderView::Interactive);
@@ -276,4 +279,26 @@ void StringGrid::wheelEvent(QWheelEvent* event) {
     MoveCurrent(target, false);
     scrollTo(target);
   }
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  // At the end of its range the view would align the last column (row) with
+  // the far edge and so show only part of the first one in view.
+  if (AlignToScrollPosition()) viewport()->update();
+}
+
+bool StringGrid::AlignToScrollPosition() {
+  bool moved = false;
+  const auto align = [&moved](QHeaderView* header, const QScrollBar* bar) {
+    const int first = header->logicalIndex(bar->value());
+    if (first < 0) return;
+    const int wholeOffset = header->sectionPosition(first);
+    if (header->offset() == wholeOffset) return;
+    header->setOffset(wholeOffset);
+    moved = true;
+  };
+  align(horizontalHeader(), horizontalScrollBar());
+  align(verticalHeader(), verticalScrollBar());
+  return moved;
 }

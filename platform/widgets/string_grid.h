@@ -15,6 +15,10 @@
 //  - a wheel step, which moves the current cell one row down or up.
 // A drag or a Shift+press only stretches the range: the current cell stays.
 // Tab leaves the grid; no cell can be edited.
+//
+// The grid scrolls by whole columns and rows: the first scrollable column and
+// row in view always start right after the fixed ones, also at the end of the
+// scroll range, where the space after the last column or row stays empty.
 #pragma once
 
 #include <QList>
@@ -73,6 +77,7 @@ class StringGrid : public QTableView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   bool RaiseSelectCell(const QModelIndex& cell);
@@ -82,6 +87,7 @@ class StringGrid : public QTableView {
   void SelectRange();
   void ApplySizes();
   void PaintCorner();
+  bool AlignToScrollPosition();
 
   QList<int> colWidths_;
   QList<int> rowHeights_;

@@ -83,7 +83,7 @@ void ExpectStartUpShows(StartUpTest* test, std::vector<MessageBoxRequest>& shown
                         char** argv, const QString& text) {
   (void)test;
   FailingForm<Thrown>* form = nullptr;
-  EXPECT_EQ(RunApplication(argc, argv, form), 0);
+  EXPECT_EQ(RunApplication(argc, argv, nullptr, form), 0);
   EXPECT_EQ(form, nullptr);
   EXPECT_NE(FailingForm<Thrown>::constructedAt, nullptr);  // the reference held it meanwhile
   ASSERT_EQ(shown.size(), 1u);

@@ -9,6 +9,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "hid/hid_library.h"
 #include "platform/widgets/string_grid.h"
@@ -54,6 +57,72 @@ TEST_F(TForm1Test, ShowsTheBindingOutcome) {
   for (int row = 1; row <= 19; ++row)
     for (int col = 1; col <= 9; ++col)
       EXPECT_EQ(model->index(row - 1, col - 1).data().toString(), QString());
+}
+
+// The darkest pixel of a button's caption, inside its frame.
+int DarkestCaptionLightness(QPushButton* button) {
+  const QImage picture = button->grab().toImage();
+  int darkest = 255;
+  for (int y = 6; y < picture.height() - 6; ++y)
+    for (int x = 6; x < picture.width() - 6; ++x)
+      darkest = std::min(darkest, picture.pixelColor(x, y).lightness());
+  return darkest;
+}
+
+TEST_F(TForm1Test, ADisabledSearchButtonIsDrawnGreyed) {
+  const int enabledCaption = DarkestCaptionLightness(form_->Button3);
+  EXPECT_LT(enabledCaption, 48);  // clWindowText: black
+  const int searchCaption = DarkestCaptionLightness(form_->Button2);
+  if (kLibraryLoaded) {
+    EXPECT_LT(searchCaption, 48);
+  } else {
+    // clGrayText, RGB (128, 128, 128): plainly grey, still readable.
+    EXPECT_GE(searchCaption, 112);
+    EXPECT_LE(searchCaption, 144);
+  }
+}
+
+// Runs of consecutive indexes for which `ink` holds.
+template <class Ink>
+std::vector<std::pair<int, int>> InkRuns(int from, int to, Ink ink) {
+  std::vector<std::pair<int, int>> runs;
+  for (int i = from; i < to; ++i) {
+    if (!ink(i)) continue;
+    if (!runs.empty() && runs.back().second == i) {
+      runs.back().second = i + 1;
+    } else {
+      runs.push_back({i, i + 1});
+    }
+  }
+  return runs;
+}
+
+TEST_F(TForm1Test, StatusLineShowsTheExclamationMarksWhole) {
+  form_->SetStatusText(" ЗАПРОС НЕ ПРОШЕЛ !!! ");
+  const QImage picture = form_->StaticText1->grab().toImage();
+  // Blue text on silver.
+  const auto inked = [&picture](int x, int y) {
+    const QColor pixel = picture.pixelColor(x, y);
+    return pixel.blue() - pixel.red() > 64;
+  };
+  const int top = 2, bottom = picture.height() - 2;  // inside the border
+  const auto columns = InkRuns(0, picture.width(), [&](int x) {
+    for (int y = top; y < bottom; ++y)
+      if (inked(x, y)) return true;
+    return false;
+  });
+  ASSERT_GE(columns.size(), 3u);
+  // The last three glyphs are the marks: each a stroke above a separate dot.
+  for (size_t mark = columns.size() - 3; mark < columns.size(); ++mark) {
+    SCOPED_TRACE(mark);
+    const auto [left, right] = columns[mark];
+    const auto rows = InkRuns(top, bottom, [&, left = left, right = right](int y) {
+      for (int x = left; x < right; ++x)
+        if (inked(x, y)) return true;
+      return false;
+    });
+    EXPECT_EQ(rows.size(), 2u) << "the dot of \"!\" merges with its stroke";
+  }
 }
 
 TEST_F(TForm1Test, ControlsHaveTheirNamesAndPlaces) {
@@ -108,6 +177,34 @@ TEST_F(TForm1Test, GridHasItsSizesAndStartsAtTheFirstCell) {
   EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
   EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
   EXPECT_TRUE(selected_.empty());  // opening raises no selection event
+}
+
+TEST_F(TForm1Test, GridScrollsByWholeColumnsAndRows) {
+  StringGrid* grid = form_->StringGrid1;
+  struct Direction {
+    const char* name;
+    QHeaderView* header;
+    QScrollBar* bar;
+    int viewportLength;
+  };
+  const Direction directions[] = {
+      {"columns", grid->horizontalHeader(), grid->horizontalScrollBar(), grid->viewport()->width()},
+      {"rows", grid->verticalHeader(), grid->verticalScrollBar(), grid->viewport()->height()},
+  };
+  for (const Direction& direction : directions) {
+    SCOPED_TRACE(direction.name);
+    ASSERT_GT(direction.bar->maximum(), 0);
+    for (int value = 0; value <= direction.bar->maximum(); ++value) {
+      SCOPED_TRACE(value);
+      direction.bar->setValue(value);
+      const int first = direction.header->logicalIndexAt(0);
+      EXPECT_EQ(direction.header->sectionViewportPosition(first), 0);
+    }
+    // The end of the range shows the last one whole.
+    const int last = direction.header->count() - 1;
+    EXPECT_LE(direction.header->sectionViewportPosition(last) + direction.header->sectionSize(last),
+              direction.viewportLength);
+  }
 }
 
 TEST_F(TForm1Test, TabCyclesTheButtonsAndTheGrid) {

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <ostream>
 
+#include "app/main_icon.h"
 #include "hid/hid_library.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/string_grid.h"
@@ -14,7 +15,7 @@ class ApplicationEnvironment : public testing::Environment {
   void SetUp() override {
     ChooseOffscreenPlatform();
     application_ = std::make_unique<Application>(argc_, argv_);
-    application_->Initialize();
+    application_->Initialize(MainIcon());
   }
   void TearDown() override { application_.reset(); }
 
