@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libfuse3-dev fuse3 nlohmann-json3-dev
   xvfb xauth x11-apps x11-utils xdotool imagemagick
+  dpkg-dev file lintian desktop-file-utils appstream adduser python3
 )
 
 missing=()
@@ -19,9 +20,14 @@ for package in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
-[[ $(id -u) -eq 0 ]] || sudo="sudo"
+if [[ $(id -u) -eq 0 ]]; then
+  echo "Installing: ${missing[*]}"
+else
+  # Only this step needs root; the build, the tests and the program run as you.
+  echo "Installing with sudo (installing packages needs root): ${missing[*]}"
+  sudo="sudo"
+fi
 # Wait for another apt run (another checkout's script, unattended upgrades)
 # instead of failing on its lock.
 lock_wait=(-o DPkg::Lock::Timeout=600)
