@@ -31,7 +31,9 @@ if [[ $(id -u) -ne 0 ]]; then
   sudo -n true 2>/dev/null || skip "installing a package needs root: run as root or with passwordless sudo"
   sudo="sudo -n"
 fi
-if dpkg-query -W -f='${Status}' hidbench 2>/dev/null | grep -q "installed"; then
+# Output is captured before it is searched: grep -q stops reading at the
+# first match, and under pipefail the writer's SIGPIPE would fail the check.
+if [[ "$(dpkg-query -W -f='${Status}' hidbench 2>/dev/null || true)" == *" installed" ]]; then
   skip "hidbench is already installed here, and this check would purge it"
 fi
 if getent group hidbench >/dev/null; then
@@ -81,7 +83,7 @@ done
 if grep -E "^/usr/lib/($multiarch/)?[^/]+\.so" "$work_dir/contents"; then
   fail "the package puts shared objects where every program's loader looks"
 fi
-dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "Depends was not computed from the binaries"
+[[ "$(dpkg-deb -f "$deb" Depends)" == *libqt6widgets6* ]] || fail "Depends was not computed from the binaries"
 
 dpkg-deb -x "$deb" "$work_dir/tree"
 desktop-file-validate "$work_dir/tree/usr/share/applications/io.github.hidbench.hidbench.desktop"
@@ -90,7 +92,7 @@ lintian_status=0
 lintian --fail-on error "$deb" >"$work_dir/lintian.log" 2>&1 || lintian_status=$?
 grep -v "^running with root privileges" "$work_dir/lintian.log" || true
 [[ $lintian_status -eq 0 ]] || fail "lintian reports errors"
-if file "$work_dir/tree/usr/bin/hidbench" | grep -q "not stripped"; then
+if [[ "$(file "$work_dir/tree/usr/bin/hidbench")" == *"not stripped"* ]]; then
   fail "/usr/bin/hidbench is not stripped"
 fi
 
@@ -100,7 +102,8 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install 
   --no-install-recommends "$deb" >/dev/null
 getent group hidbench >/dev/null || fail "installing did not create the group hidbench"
 [[ -f /usr/lib/udev/rules.d/70-hidbench.rules ]] || fail "the udev rule is not installed"
-ldd /usr/bin/hidbench | grep -q "=> .*/lib/$multiarch/hidbench/libhidbench_last_error.so" ||
+libraries=$(ldd /usr/bin/hidbench)
+grep -q "=> .*/lib/$multiarch/hidbench/libhidbench_last_error.so" <<<"$libraries" ||
   fail "the installed program does not find its private library"
 dpkg-query -L hidbench | sort >"$work_dir/installed-files"
 
