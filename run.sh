@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds hidbench and starts it.
 #
-# On a machine without HID devices, where FUSE can be mounted (as root, with
-# /dev/fuse), the program sees the virtual bench instead: the devices of
+# On a machine without HID devices, where FUSE can be mounted (as root, or as
+# a normal user through the setuid fusermount3), the program sees the virtual
+# bench instead: the devices of
 # tools/virtual_bench/sample-devices.json, served for as long as it runs.
 #
 # With no display (neither DISPLAY nor WAYLAND_DISPLAY set) the program runs on
@@ -35,8 +36,13 @@ has_hid_devices() {
   [[ -d /sys/class/hidraw && -n "$(ls -A /sys/class/hidraw)" ]]
 }
 
+# Root mounts FUSE itself; a normal user through the setuid fusermount3 (as
+# Debian installs it), given read and write access to /dev/fuse.
 can_mount_fuse() {
-  [[ $(id -u) -eq 0 && -c /dev/fuse ]]
+  [[ -c /dev/fuse ]] || return 1
+  [[ $(id -u) -eq 0 ]] && return 0
+  local helper
+  helper=$(command -v fusermount3) && [[ -u "$helper" && -r /dev/fuse && -w /dev/fuse ]]
 }
 
 if ! has_hid_devices && can_mount_fuse; then

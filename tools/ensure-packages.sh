@@ -13,6 +13,7 @@ packages=(
   qemu-system-x86 busybox-static linux-libc-dev
   openbox fluxbox libxcb-damage0-dev
   fonts-liberation2 fonts-manrope
+  dpkg-dev file lintian desktop-file-utils appstream adduser python3
 )
 
 missing=()
@@ -22,9 +23,14 @@ for package in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
-[[ $(id -u) -eq 0 ]] || sudo="sudo"
+if [[ $(id -u) -eq 0 ]]; then
+  echo "Installing: ${missing[*]}"
+else
+  # Only this step needs root; the build, the tests and the program run as you.
+  echo "Installing with sudo (installing packages needs root): ${missing[*]}"
+  sudo="sudo"
+fi
 # Wait for another apt run (another checkout's script, unattended upgrades)
 # instead of failing on its lock.
 lock_wait=(-o DPkg::Lock::Timeout=600)

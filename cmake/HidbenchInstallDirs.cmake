@@ -1,0 +1,31 @@
+# Where an installation puts our files, in the GNU layout: programs in bin,
+# the two private shared objects (the HID class library and the last-error
+# library) in a folder of their own under the library directory, where no
+# other program's loader looks for them.
+include(GNUInstallDirs)
+
+set(HIDBENCH_INSTALL_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/hidbench)
+
+# The installed programs find the private shared objects through a RUNPATH
+# relative to their own place, so that a staged or relocated tree works too.
+file(RELATIVE_PATH _hidbench_bin_to_private
+     ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${HIDBENCH_INSTALL_PRIVATE_LIBDIR})
+set(HIDBENCH_INSTALL_RPATH "$ORIGIN/${_hidbench_bin_to_private}")
+unset(_hidbench_bin_to_private)
+
+# Installs a program that loads the HID class library or links the last-error
+# library: into bin, with the RUNPATH above. In the build tree programs are in
+# bin/ and shared objects in lib/, so there the RUNPATH is $ORIGIN/../lib.
+function(hidbench_install_program target)
+  set_target_properties(${target} PROPERTIES
+    BUILD_RPATH "$ORIGIN/../lib"
+    INSTALL_RPATH "${HIDBENCH_INSTALL_RPATH}")
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# Installs one of the private shared objects next to the other.
+function(hidbench_install_private_library target)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${target} LIBRARY DESTINATION ${HIDBENCH_INSTALL_PRIVATE_LIBDIR})
+endfunction()

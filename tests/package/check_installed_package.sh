@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Builds the Debian package, inspects it, installs it on this machine, starts
+# the installed program from its desktop entry's Exec line on a virtual X
+# display against the virtual bench, searches, sends one feature report and
+# saves a screenshot; then purges the package and checks that nothing of it
+# is left. Whatever happens in between, the package is purged on the way out,
+# so that no run leaves the machine changed.
+#
+# Installing needs root: run as root or as a user with passwordless sudo. The
+# program itself always runs as the calling user, never through sudo.
+# Where the check cannot run it says why and passes, except under CI=true.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+skip() {
+  if [[ "${CI:-}" == "true" ]]; then
+    echo "package check: FAILED, cannot run under CI: $*" >&2
+    exit 1
+  fi
+  echo "package check: SKIPPED: $*"
+  exit 0
+}
+fail() {
+  echo "package check: FAILED: $*" >&2
+  exit 1
+}
+
+command -v dpkg >/dev/null || skip "not a Debian system (no dpkg)"
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then
+  sudo -n true 2>/dev/null || skip "installing a package needs root: run as root or with passwordless sudo"
+  sudo="sudo -n"
+fi
+# Output is captured before it is searched: grep -q stops reading at the
+# first match, and under pipefail the writer's SIGPIPE would fail the check.
+if [[ "$(dpkg-query -W -f='${Status}' hidbench 2>/dev/null || true)" == *" installed" ]]; then
+  skip "hidbench is already installed here, and this check would purge it"
+fi
+if getent group hidbench >/dev/null; then
+  skip "the group hidbench exists already, and this check would delete it"
+fi
+
+deb=$(tools/build-package.sh | tail -n 1)
+# The virtual bench comes from the normal build (it is no part of the package).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target hidbench-virtual >/dev/null
+echo "package check: $deb"
+
+work_dir=$(mktemp -d /tmp/hidbench-package-XXXXXX)
+background_pids=()
+installed=0
+cleanup() {
+  local status=$? i
+  for ((i = ${#background_pids[@]} - 1; i >= 0; i--)); do
+    kill "${background_pids[i]}" 2>/dev/null || true
+    wait "${background_pids[i]}" 2>/dev/null || true
+  done
+  if [[ $installed -eq 1 ]]; then
+    $sudo dpkg --purge hidbench >/dev/null || status=1
+  fi
+  rm -rf "$work_dir"
+  exit $status
+}
+trap cleanup EXIT
+
+# --- What the package holds ---------------------------------------------
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work_dir/contents"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for path in /usr/bin/hidbench \
+  "/usr/lib/$multiarch/hidbench/libhid.so" \
+  "/usr/lib/$multiarch/hidbench/libhidbench_last_error.so" \
+  /usr/lib/udev/rules.d/70-hidbench.rules \
+  /usr/share/applications/io.github.hidbench.hidbench.desktop \
+  /usr/share/metainfo/io.github.hidbench.hidbench.metainfo.xml \
+  /usr/share/icons/hicolor/scalable/apps/io.github.hidbench.hidbench.svg \
+  /usr/share/icons/hicolor/256x256/apps/io.github.hidbench.hidbench.png \
+  /usr/share/icons/hicolor/16x16/apps/io.github.hidbench.hidbench.png \
+  /usr/share/man/man1/hidbench.1.gz \
+  /usr/share/doc/hidbench/copyright; do
+  grep -qx "$path" "$work_dir/contents" || fail "the package lacks $path"
+done
+# Nothing of ours in the public library directories.
+if grep -E "^/usr/lib/($multiarch/)?[^/]+\.so" "$work_dir/contents"; then
+  fail "the package puts shared objects where every program's loader looks"
+fi
+[[ "$(dpkg-deb -f "$deb" Depends)" == *libqt6widgets6* ]] || fail "Depends was not computed from the binaries"
+
+dpkg-deb -x "$deb" "$work_dir/tree"
+desktop-file-validate "$work_dir/tree/usr/share/applications/io.github.hidbench.hidbench.desktop"
+appstreamcli validate --no-net "$work_dir/tree/usr/share/metainfo/io.github.hidbench.hidbench.metainfo.xml"
+lintian_status=0
+lintian --fail-on error "$deb" >"$work_dir/lintian.log" 2>&1 || lintian_status=$?
+grep -v "^running with root privileges" "$work_dir/lintian.log" || true
+[[ $lintian_status -eq 0 ]] || fail "lintian reports errors"
+if [[ "$(file "$work_dir/tree/usr/bin/hidbench")" == *"not stripped"* ]]; then
+  fail "/usr/bin/hidbench is not stripped"
+fi
+
+# --- Installed --------------------------------------------------------------
+installed=1
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+  --no-install-recommends "$deb" >/dev/null
+getent group hidbench >/dev/null || fail "installing did not create the group hidbench"
+[[ -f /usr/lib/udev/rules.d/70-hidbench.rules ]] || fail "the udev rule is not installed"
+libraries=$(ldd /usr/bin/hidbench)
+grep -q "=> .*/lib/$multiarch/hidbench/libhidbench_last_error.so" <<<"$libraries" ||
+  fail "the installed program does not find its private library"
+dpkg-query -L hidbench | sort >"$work_dir/installed-files"
+
+# The program as a launcher starts it: the desktop entry's Exec line, run as
+# the calling user.
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/io.github.hidbench.hidbench.desktop)
+[[ "$(command -v "${exec_line%% *}")" == /usr/bin/hidbench ]] ||
+  fail "the desktop entry's Exec line does not start /usr/bin/hidbench"
+
+bench_root=$work_dir/bench
+# Two USB devices of the sample bench that answer everything: a search meets no failure.
+python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))[:2]))' \
+  tools/virtual_bench/sample-devices.json >"$work_dir/devices.json"
+build/bin/hidbench-virtual "$work_dir/devices.json" "$bench_root" >"$work_dir/bench.log" 2>&1 &
+background_pids+=($!)
+for _ in $(seq 100); do grep -qx ready "$work_dir/bench.log" && break; sleep 0.1; done
+if ! grep -qx ready "$work_dir/bench.log"; then
+  skip "the virtual bench cannot run here (FUSE): $(cat "$work_dir/bench.log")"
+fi
+
+display_number=120
+while [[ -e /tmp/.X${display_number}-lock ]]; do display_number=$((display_number + 1)); done
+export DISPLAY=:${display_number}
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+background_pids+=($!)
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+HIDBENCH_SYSFS=$bench_root/sys HIDBENCH_DEV=$bench_root/dev QT_QPA_PLATFORM=xcb \
+  $exec_line >"$work_dir/program.log" 2>&1 &
+program_pid=$!
+background_pids+=("$program_pid")
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+sleep 1
+# Search ("Поиск HID - устройств" at (8, 24), 201 by 33): on these devices no box may appear.
+xdotool mousemove --window "$window" 108 40 click 1
+sleep 2
+if xdotool search --onlyvisible --name '^Hidbench$' >/dev/null; then
+  fail "the search on the installed program showed a message box"
+fi
+# Send 0x55 (at (536, 24), 177 by 33) to device 0, the keyboard.
+xdotool mousemove --window "$window" 624 40 click 1
+sleep 1
+grep -q "^hidraw0 00 55 00 00 54 55 56 57" "$bench_root/feature-reports.log" ||
+  fail "the installed program's feature report did not reach the device"
+mkdir -p screenshots
+import -window "$window" screenshots/hidbench-installed.png
+kill -TERM "$program_pid"
+wait "$program_pid" || fail "the installed program did not end with exit code 0"
+echo "package check: screenshot of the installed program: $(pwd)/screenshots/hidbench-installed.png"
+
+# --- Purged -------------------------------------------------------------------
+installed=0
+$sudo dpkg --purge hidbench >/dev/null
+left=()
+while read -r path; do
+  [[ -e "$path" && ! -d "$path" ]] && left+=("$path")
+done <"$work_dir/installed-files"
+[[ ${#left[@]} -eq 0 ]] || fail "purging left files behind: ${left[*]}"
+[[ -d "/usr/lib/$multiarch/hidbench" ]] && fail "purging left /usr/lib/$multiarch/hidbench"
+getent group hidbench >/dev/null && fail "purging left the group hidbench"
+dpkg-query -W hidbench >/dev/null 2>&1 && fail "dpkg still knows hidbench"
+echo "package check: passed (built, inspected, installed, searched, purged)"
