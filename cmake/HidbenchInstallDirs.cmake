@@ -15,11 +15,24 @@ set(HIDBENCH_INSTALL_RPATH "$ORIGIN/${_hidbench_bin_to_private}")
 unset(_hidbench_bin_to_private)
 
 # Installs a program that loads the HID class library or links the last-error
-# library: into bin, with the RUNPATH above. In the build tree programs are in
-# bin/ and shared objects in lib/, so there the RUNPATH is $ORIGIN/../lib.
+# library: into bin, with the RUNPATH above. The build tree uses that same
+# RUNPATH, so that the program carries one entry and nothing has to be
+# rewritten at install: a padded build RUNPATH would end in empty entries,
+# which the loader takes for the current directory. In the build tree the
+# private folder is a link to lib/, where the shared objects are built.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+if(NOT EXISTS ${CMAKE_BINARY_DIR}/${HIDBENCH_INSTALL_PRIVATE_LIBDIR})
+  get_filename_component(_hidbench_private_parent
+                         ${CMAKE_BINARY_DIR}/${HIDBENCH_INSTALL_PRIVATE_LIBDIR} DIRECTORY)
+  file(MAKE_DIRECTORY ${_hidbench_private_parent})
+  file(CREATE_LINK ${CMAKE_BINARY_DIR}/lib ${CMAKE_BINARY_DIR}/${HIDBENCH_INSTALL_PRIVATE_LIBDIR}
+       SYMBOLIC)
+  unset(_hidbench_private_parent)
+endif()
+
 function(hidbench_install_program target)
   set_target_properties(${target} PROPERTIES
-    BUILD_RPATH "$ORIGIN/../lib"
+    BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "${HIDBENCH_INSTALL_RPATH}")
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
