@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libfuse3-dev fuse3 nlohmann-json3-dev
   xvfb xauth x11-apps x11-utils xdotool imagemagick
+  g++-mingw-w64-x86-64 googletest wine wine64
 )
 
 missing=()
