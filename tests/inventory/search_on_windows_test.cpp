@@ -61,6 +61,15 @@ class SearchOnWindowsTest : public testing::Test {
   RecordingView view{journal};
 };
 
+// The columns that describe Wine's own devices; the host's devices that Wine's
+// bus drivers may pass on (game controllers, say) fill others.
+std::vector<int> WineColumns(const DeviceTable& table) {
+  std::vector<int> columns;
+  for (int column = 1; column <= MaxDeviceSlots; ++column)
+    if (table.Cell(column, RowVendorId) == WineVendorId) columns.push_back(column);
+  return columns;
+}
+
 TEST_F(SearchOnWindowsTest, FindsWinesMouseAndKeyboardAndFillsTheirColumns) {
   SearchDevices(view);
 
@@ -70,12 +79,12 @@ TEST_F(SearchOnWindowsTest, FindsWinesMouseAndKeyboardAndFillsTheirColumns) {
   EXPECT_EQ(view.current, "Работаем с устройством №  0");
   EXPECT_EQ(CurrentDevice, 0);
 
+  const std::vector<int> columns = WineColumns(view.table);
   std::vector<std::string> names;
-  for (int column = 1; column <= 2; ++column) {
+  for (const int column : columns) {
     SCOPED_TRACE("column " + std::to_string(column));
     const DeviceTable& table = view.table;
     EXPECT_EQ(table.Cell(column, RowNumber), std::to_string(column));
-    EXPECT_EQ(table.Cell(column, RowVendorId), WineVendorId);
     const auto device = WineDevices.find(table.Cell(column, RowProductId));
     ASSERT_NE(device, WineDevices.end()) << table.Cell(column, RowProductId);
     names.push_back(table.Cell(column, RowProduct));
@@ -100,25 +109,25 @@ TEST_F(SearchOnWindowsTest, FindsWinesMouseAndKeyboardAndFillsTheirColumns) {
   }
   EXPECT_THAT(names, testing::UnorderedElementsAre("Wine HID mouse", "Wine HID keyboard"));
 
-  // Nothing beyond the two devices, and the labels stay as they were.
-  EXPECT_EQ(view.table.Cell(3, RowPath), "");
+  // The labels stay as they were.
   EXPECT_EQ(view.table.Cell(0, RowNumber), "   №");
-  EXPECT_EQ(view.table.Cell(3, RowNumber), "3");
+  EXPECT_EQ(view.table.Cell(9, RowNumber), "9");
 }
 
 TEST_F(SearchOnWindowsTest, SendToADeviceWithoutFeatureReportsFails) {
   SearchDevices(view);
-  ASSERT_THAT(view.boxes, IsEmpty());
-  ASSERT_NE(DeviceHandles[1], INVALID_HANDLE_VALUE);
+  const std::vector<int> columns = WineColumns(view.table);
+  ASSERT_EQ(columns.size(), 2u);
 
-  SendTestFeatureReport(view, TestPattern::Send55);
-  EXPECT_EQ(view.status, " ЗАПРОС НЕ ПРОШЕЛ !!! ");
-
-  SelectDevice(view, 2);
-  EXPECT_EQ(view.current, "Работаем с устройством № 2");
-  view.status.clear();
-  SendTestFeatureReport(view, TestPattern::SendAA);
-  EXPECT_EQ(view.status, " ЗАПРОС НЕ ПРОШЕЛ !!! ");
+  for (const int column : columns) {
+    SelectDevice(view, column);
+    EXPECT_EQ(view.current, "Работаем с устройством № " + std::to_string(column));
+    for (const TestPattern pattern : {TestPattern::Send55, TestPattern::SendAA}) {
+      view.status.clear();
+      SendTestFeatureReport(view, pattern);
+      EXPECT_EQ(view.status, " ЗАПРОС НЕ ПРОШЕЛ !!! ") << "column " << column;
+    }
+  }
   EXPECT_THAT(view.boxes, IsEmpty());
 }
 
