@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once as a normal build, once with
 # AddressSanitizer and UndefinedBehaviorSanitizer (with clang, which also
-# builds the fuzz targets).
+# builds the fuzz targets), and once cross-built for Windows, under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure-packages.sh
@@ -22,3 +22,5 @@ CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=De
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+tools/test-windows.sh

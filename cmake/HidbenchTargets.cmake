@@ -6,20 +6,37 @@ if(HIDBENCH_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Our Linux stand-ins for services that Windows itself provides. The Windows
+# configuration builds none of them.
+set(HIDBENCH_LINUX_STAND_INS kernel device_setup hid_class device_roots)
+
+# The folder our code includes from ("hid/hid_library.h"). For Windows it is a
+# view of the source tree without the Linux stand-ins, so that no target can
+# include one of their headers.
+include(${CMAKE_CURRENT_LIST_DIR}/IncludeRoot.cmake)
+
 # Strict warnings on our own code; third-party headers come in as system
 # includes through their imported targets.
 function(hidbench_strict target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PRIVATE ${HIDBENCH_INCLUDE_ROOT})
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, so that a new
-# folder needs no edit here.
+# folder needs no edit here. Folders named after NOT_ON_WINDOWS are left out of
+# the Windows configuration, those after ONLY_ON_WINDOWS out of every other.
 function(hidbench_add_subfolders)
+  cmake_parse_arguments(ARG "" "" "NOT_ON_WINDOWS;ONLY_ON_WINDOWS" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child IN LISTS children)
+    if(WIN32 AND child IN_LIST ARG_NOT_ON_WINDOWS)
+      continue()
+    endif()
+    if(NOT WIN32 AND child IN_LIST ARG_ONLY_ON_WINDOWS)
+      continue()
+    endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
        AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
@@ -27,8 +44,15 @@ function(hidbench_add_subfolders)
   endforeach()
 endfunction()
 
-# A GoogleTest program registered with CTest, one CTest entry per test.
-find_package(GTest REQUIRED)
+# A GoogleTest program registered with CTest, one CTest entry per test. A cross
+# build compiles GoogleTest itself and runs the tests through its emulator.
+if(CMAKE_CROSSCOMPILING)
+  include(${CMAKE_CURRENT_LIST_DIR}/GoogleTestFromSource.cmake)
+  set(HIDBENCH_TEST_DISCOVERY_TIMEOUT 60)
+else()
+  find_package(GTest REQUIRED)
+  set(HIDBENCH_TEST_DISCOVERY_TIMEOUT 5)
+endif()
 include(GoogleTest)
 function(hidbench_gtest target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
@@ -37,6 +61,7 @@ function(hidbench_gtest target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Test discovery passes on one variable only: a list loses all but its first.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       DISCOVERY_TIMEOUT ${HIDBENCH_TEST_DISCOVERY_TIMEOUT}
                        PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()
 

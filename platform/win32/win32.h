@@ -9,10 +9,21 @@
 
 #if defined(_WIN32)
 
+// No min and max macros: they break std::min and std::max.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+
+// Order matters, and the formatter must not sort it: <windows.h> first, whose
+// types the others use without including it, and <hidusage.h> (USAGE) before
+// <hidpi.h>, which mingw-w64's <hidpi.h> needs.
+// clang-format off
+#include <windows.h>
+#include <hidusage.h>
 #include <hidpi.h>
 #include <hidsdi.h>
 #include <setupapi.h>
-#include <windows.h>
+// clang-format on
 
 #else
 

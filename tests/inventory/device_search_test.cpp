@@ -169,7 +169,7 @@ TEST_F(DeviceSearchTest, FailedPathLeavesAGapAndShowsTheSystemText) {
 struct PathFailure {
   const char* name;
   std::function<void(ScriptedSystem&)> arrange;
-  const char* status;
+  std::string status;
 };
 void PrintTo(const PathFailure& c, std::ostream* os) {
   *os << c.name;
@@ -214,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "error 5"},
                     PathFailure{"SizeNotStored",
                                 [](ScriptedSystem& s) { s.devices[0].sizeStored = false; },
-                                "error 105"},  // the size query's own ERROR_INSUFFICIENT_BUFFER
+                                // the size query's own error
+                                "error " + std::to_string(ERROR_INSUFFICIENT_BUFFER)},
                     PathFailure{"NoDetailService",
                                 [](ScriptedSystem& s) {
                                   s.services.SetupDiGetDeviceInterfaceDetailA = nullptr;

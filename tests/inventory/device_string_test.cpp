@@ -27,7 +27,9 @@ TEST(DeviceStringTest, ConvertsUpToTheFirstZeroUnit) {
       {u"a\xd83d", "a\xef\xbf\xbd"},  // a high surrogate at the very end
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DeviceStringToUtf8(c.units.data(), c.units.size()), c.utf8)
+    // WCHAR is a UTF-16 unit everywhere, but not always char16_t.
+    const std::basic_string<WCHAR> units(c.units.begin(), c.units.end());
+    EXPECT_EQ(DeviceStringToUtf8(units.data(), units.size()), c.utf8)
         << testing::PrintToString(c.utf8);
   }
 }

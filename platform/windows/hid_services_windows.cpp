@@ -1,0 +1,17 @@
+// The services table as Windows fills it: the system's own calls, but for the
+// texts of error codes, which come in UTF-8 like every other text of the
+// program (FormatMessageUtf8 in FormatMessageA's place).
+#include "hid/hid_services.h"
+#include "platform/windows/system_messages.h"
+
+HidServiceTable HidServices = {
+    .SetupDiGetClassDevsA = &SetupDiGetClassDevsA,
+    .SetupDiEnumDeviceInterfaces = &SetupDiEnumDeviceInterfaces,
+    .SetupDiGetDeviceInterfaceDetailA = &SetupDiGetDeviceInterfaceDetailA,
+    .SetupDiDestroyDeviceInfoList = &SetupDiDestroyDeviceInfoList,
+    .CreateFileA = &CreateFileA,
+    .CloseHandle = &CloseHandle,
+    .GetLastError = &GetLastError,
+    .FormatMessageA = &FormatMessageUtf8,
+    .LocalFree = &LocalFree,
+};

@@ -1,0 +1,134 @@
+// The search and a send through Windows' own services and hid.dll, with the
+// devices the system has. Under Wine those are its two virtual HID devices, a
+// mouse and a keyboard (vendor 0x845E), which take no feature reports. On a
+// real Windows machine the devices are whatever is plugged in, so the test
+// skips there.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "commands/device_selection.h"
+#include "commands/test_feature_report.h"
+#include "hid/hid_library.h"
+#include "inventory/device_search.h"
+#include "inventory/device_slots.h"
+#include "tests/inventory/recording_view.h"
+
+namespace {
+
+using testing::IsEmpty;
+
+constexpr const char* WineVendorId = "33886";  // 0x845E
+
+struct WineDevice {
+  const char* product;
+  const char* name;
+};
+// By product ID, as Wine's bus driver numbers them.
+const std::map<std::string, WineDevice> WineDevices = {
+    {"1", {"1", "Wine HID mouse"}},
+    {"2", {"2", "Wine HID keyboard"}},
+};
+
+bool RunningUnderWine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+class SearchOnWindowsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!RunningUnderWine()) GTEST_SKIP() << "not under Wine: the devices here are unknown";
+    DeviceHandles.fill(nullptr);
+    CurrentDevice = 0;
+    ASSERT_TRUE(BindHidLibrary().SearchEnabled);
+    LabelDeviceTable(view.table);
+    journal.clear();
+  }
+
+  void TearDown() override {
+    for (HANDLE& handle : DeviceHandles)
+      if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    DeviceHandles.fill(nullptr);
+    UnbindHidLibrary();
+  }
+
+  std::vector<std::string> journal;
+  RecordingView view{journal};
+};
+
+// The columns that describe Wine's own devices; the host's devices that Wine's
+// bus drivers may pass on (game controllers, say) fill others.
+std::vector<int> WineColumns(const DeviceTable& table) {
+  std::vector<int> columns;
+  for (int column = 1; column <= MaxDeviceSlots; ++column)
+    if (table.Cell(column, RowVendorId) == WineVendorId) columns.push_back(column);
+  return columns;
+}
+
+TEST_F(SearchOnWindowsTest, FindsWinesMouseAndKeyboardAndFillsTheirColumns) {
+  SearchDevices(view);
+
+  EXPECT_THAT(view.boxes, IsEmpty());
+  // The class driver's default number of input buffers, as on Windows.
+  EXPECT_EQ(view.status, "32");
+  EXPECT_EQ(view.current, "Работаем с устройством №  0");
+  EXPECT_EQ(CurrentDevice, 0);
+
+  const std::vector<int> columns = WineColumns(view.table);
+  std::vector<std::string> names;
+  for (const int column : columns) {
+    SCOPED_TRACE("column " + std::to_string(column));
+    const DeviceTable& table = view.table;
+    EXPECT_EQ(table.Cell(column, RowNumber), std::to_string(column));
+    const auto device = WineDevices.find(table.Cell(column, RowProductId));
+    ASSERT_NE(device, WineDevices.end()) << table.Cell(column, RowProductId);
+    names.push_back(table.Cell(column, RowProduct));
+    EXPECT_EQ(table.Cell(column, RowProduct), device->second.name);
+    EXPECT_EQ(table.Cell(column, RowManufacturer), "The Wine Project");
+
+    // \\?\hid#vid_845e&pid_0001#<instance>#{4d1e55b2-f16f-11cf-88cb-001111000030}
+    const std::regex path(R"(\\\\\?\\hid#vid_845e&pid_000)" + std::string(device->second.product) +
+                              R"(#.+#\{4d1e55b2-f16f-11cf-88cb-001111000030\})",
+                          std::regex::icase);
+    EXPECT_TRUE(std::regex_match(table.Cell(column, RowPath), path)) << table.Cell(column, RowPath);
+
+    // Input reports carry the report ID byte and at least one more; neither
+    // device has output or feature reports.
+    EXPECT_GE(std::stoi(table.Cell(column, RowInputReportLength)), 2);
+    EXPECT_EQ(table.Cell(column, RowOutputReportLength), "0");
+    EXPECT_EQ(table.Cell(column, RowFeatureReportLength), "0");
+
+    const HANDLE slot = DeviceHandles[column - 1];
+    EXPECT_NE(slot, nullptr);
+    EXPECT_NE(slot, INVALID_HANDLE_VALUE);
+  }
+  EXPECT_THAT(names, testing::UnorderedElementsAre("Wine HID mouse", "Wine HID keyboard"));
+
+  // The labels stay as they were.
+  EXPECT_EQ(view.table.Cell(0, RowNumber), "   №");
+  EXPECT_EQ(view.table.Cell(9, RowNumber), "9");
+}
+
+TEST_F(SearchOnWindowsTest, SendToADeviceWithoutFeatureReportsFails) {
+  SearchDevices(view);
+  const std::vector<int> columns = WineColumns(view.table);
+  ASSERT_EQ(columns.size(), 2u);
+
+  for (const int column : columns) {
+    SelectDevice(view, column);
+    EXPECT_EQ(view.current, "Работаем с устройством № " + std::to_string(column));
+    for (const TestPattern pattern : {TestPattern::Send55, TestPattern::SendAA}) {
+      view.status.clear();
+      SendTestFeatureReport(view, pattern);
+      EXPECT_EQ(view.status, " ЗАПРОС НЕ ПРОШЕЛ !!! ") << "column " << column;
+    }
+  }
+  EXPECT_THAT(view.boxes, IsEmpty());
+}
+
+}  // namespace
