@@ -22,7 +22,20 @@ fi
 mount -t proc proc /host/proc
 mount -t sysfs sysfs /host/sys
 mount -t devtmpfs devtmpfs /host/dev
+# The guest's /tmp is a scratch tmpfs; a tree that lives under the host's /tmp
+# (a clone made there, say) stays in view: its top folder is bound back.
+mkdir -p /host-tmp
+mount -o bind /host/tmp /host-tmp
 mount -t tmpfs tmpfs /host/tmp
+workdir=$(cat /workdir)
+case "$workdir" in
+  /tmp/?*)
+    top=${workdir#/tmp/}
+    top=${top%%/*}
+    mkdir -p "/host/tmp/$top"
+    mount -o bind "/host-tmp/$top" "/host/tmp/$top"
+    ;;
+esac
 cp /command.sh /host/tmp/hidbench-command.sh
 
 # QEMU's USB devices come up after the host controller: wait until each has

@@ -101,6 +101,7 @@ printf '%s\n' "${load_order[@]}" | sed 's/\.ko\..*$/.ko/' >"$initramfs/modules/l
 
 usb_devices=(usb-kbd usb-mouse usb-tablet usb-wacom-tablet)
 echo "${#usb_devices[@]}" >"$initramfs/usb-hid-devices"
+echo "$PWD" >"$initramfs/workdir"
 {
   echo "cd $(printf '%q' "$PWD") || exit 125"
   for variable in CI LD_LIBRARY_PATH ASAN_OPTIONS UBSAN_OPTIONS GTEST_FILTER GTEST_COLOR; do
