@@ -18,7 +18,7 @@ struct FreeDeleter {
 // The detail query as the search makes it: first for the size, then into a
 // buffer of exactly that size.
 InterfaceEntry QueryPath(const DeviceQueries& queries, HDEVINFO set,
-                         SP_DEVICE_INTERFACE_DATA& interface, DWORD index) {
+                         SP_DEVICE_INTERFACE_DATA& interfaceData, DWORD index) {
   const HidServiceTable& sys = queries.Services();
   InterfaceEntry entry;
   entry.index = index;
@@ -29,7 +29,7 @@ InterfaceEntry QueryPath(const DeviceQueries& queries, HDEVINFO set,
   SP_DEVINFO_DATA device{};
   device.cbSize = sizeof device;
   DWORD required = 0;
-  sys.SetupDiGetDeviceInterfaceDetailA(set, &interface, nullptr, 0, &required, &device);
+  sys.SetupDiGetDeviceInterfaceDetailA(set, &interfaceData, nullptr, 0, &required, &device);
   if (required <= DevicePathOffset) {
     entry.failure = queries.FailureForLastError(PathMessage);
     return entry;
@@ -42,7 +42,7 @@ InterfaceEntry QueryPath(const DeviceQueries& queries, HDEVINFO set,
   }
   detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
   const DWORD allocated = required;
-  if (!sys.SetupDiGetDeviceInterfaceDetailA(set, &interface, detail.get(), allocated, &required,
+  if (!sys.SetupDiGetDeviceInterfaceDetailA(set, &interfaceData, detail.get(), allocated, &required,
                                             &device)) {
     entry.failure = queries.FailureForLastError(PathMessage);
     return entry;
@@ -66,11 +66,11 @@ std::optional<std::vector<InterfaceEntry>> EnumerateInterfaces(const DeviceQueri
   if (set == INVALID_HANDLE_VALUE) return std::nullopt;
 
   std::vector<InterfaceEntry> entries;
-  SP_DEVICE_INTERFACE_DATA interface {};
-  interface.cbSize = sizeof interface;
+  SP_DEVICE_INTERFACE_DATA interfaceData{};
+  interfaceData.cbSize = sizeof interfaceData;
   for (DWORD index = 0; index < limit && sys.SetupDiEnumDeviceInterfaces != nullptr; ++index) {
-    if (!sys.SetupDiEnumDeviceInterfaces(set, nullptr, &guid, index, &interface)) break;
-    entries.push_back(QueryPath(queries, set, interface, index));
+    if (!sys.SetupDiEnumDeviceInterfaces(set, nullptr, &guid, index, &interfaceData)) break;
+    entries.push_back(QueryPath(queries, set, interfaceData, index));
   }
   if (sys.SetupDiDestroyDeviceInfoList != nullptr) sys.SetupDiDestroyDeviceInfoList(set);
   return entries;

@@ -1,0 +1,18 @@
+// describe and doctor on Windows. Both read what Linux shows of a device: the
+// report descriptor from its hidraw node, the node's owner and mode, the
+// loader's view of the HID class library. Windows offers none of these in the
+// same form, so the commands say plainly that they are not available here.
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+
+int RunDescribe(const DeviceQueries&, const DescribeOptions&, std::ostream&, std::ostream& err) {
+  err << "hidbench-cli: describe is not available on Windows: it reads the report descriptor "
+         "from Linux's hidraw device nodes\n";
+  return ExitNothingToDo;
+}
+
+int RunDoctor(const DeviceQueries&, std::ostream& out) {
+  out << "hidbench-cli: doctor is not available on Windows: it checks Linux's hidraw device "
+         "nodes, their permissions and the HID class library libhid.so\n";
+  return ExitNothingToDo;
+}
