@@ -22,18 +22,23 @@ for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# The kernel bench downloads Debian's current kernel image (not installed), so
+# apt's package lists must know it.
+lists_known=true
+apt-cache show linux-image-amd64 >/dev/null 2>&1 || lists_known=false
+[[ ${#missing[@]} -eq 0 && $lists_known == true ]] && exit 0
 
 sudo=""
 if [[ $(id -u) -eq 0 ]]; then
-  echo "Installing: ${missing[*]}"
+  echo "Installing: ${missing[*]:-(package lists only)}"
 else
   # Only this step needs root; the build, the tests and the program run as you.
-  echo "Installing with sudo (installing packages needs root): ${missing[*]}"
+  echo "Installing with sudo (installing packages needs root): ${missing[*]:-(package lists only)}"
   sudo="sudo"
 fi
 # Wait for another apt run (another checkout's script, unattended upgrades)
 # instead of failing on its lock.
 lock_wait=(-o DPkg::Lock::Timeout=600)
 $sudo apt-get "${lock_wait[@]}" update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+[[ ${#missing[@]} -eq 0 ]] ||
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
