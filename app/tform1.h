@@ -4,40 +4,31 @@
 // commands write to the window through OperatorView.
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include "app/device_table_model.h"
 #include "inventory/device_table.h"
 #include "inventory/operator_view.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/form.h"
-
-class QLabel;
-class QPushButton;
-class StringGrid;
-
-namespace Ui {
-class TForm1;
-}
 
 class TForm1 : public Form, public OperatorView {
  public:
   // The controls, created and owned by the window.
-  QPushButton* Button2 = nullptr;
-  QPushButton* Button3 = nullptr;
-  QPushButton* Button4 = nullptr;
-  QLabel* StaticText1 = nullptr;
+  Button* Button2 = nullptr;
+  Button* Button3 = nullptr;
+  Button* Button4 = nullptr;
+  StaticText* StaticText1 = nullptr;
   StringGrid* StringGrid1 = nullptr;
-  QLabel* StaticText2 = nullptr;
-  QLabel* StaticText3 = nullptr;
+  StaticText* StaticText2 = nullptr;
+  StaticText* StaticText3 = nullptr;
 
-  void Button2Click(QObject* Sender);
-  void Button3Click(QObject* Sender);
-  void Button4Click(QObject* Sender);
-  void FormClose(QObject* Sender, CloseAction& Action);
-  void StringGrid1SelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);
+  void Button2Click(Component* Sender);
+  void Button3Click(Component* Sender);
+  void Button4Click(Component* Sender);
+  void FormClose(Component* Sender, CloseAction& Action);
+  void StringGrid1SelectCell(Component* Sender, int ACol, int ARow, bool& CanSelect);
 
-  explicit TForm1(QObject* Owner);
+  explicit TForm1(Component* Owner);
   ~TForm1() override;
 
   // OperatorView
@@ -47,11 +38,10 @@ class TForm1 : public Form, public OperatorView {
   void ShowMessage(const std::string& text) override;
 
  private:
+  void FindControls();
   void ConnectHandlers();
 
-  std::unique_ptr<Ui::TForm1> ui_;
   DeviceTable table_;
-  DeviceTableModel tableModel_{table_};
 };
 
 // The one main window; null before it is created and if its construction fails.

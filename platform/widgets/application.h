@@ -1,29 +1,31 @@
-// Application: the class library's application object on Qt.
+// Application: the class library's application object.
 //
 // It creates the forms and destroys them when it ends, shows the first form it
-// creates as the main window and runs the event loop until that form closes.
-// An exception that escapes the handling of an event is shown with the
-// exception display, and the loop goes on.
+// creates as the main window and runs the message loop until that form
+// closes. An exception that escapes the handling of a message is shown with
+// the exception display, and the loop goes on. The backend
+// (application_backend.h) owns the toolkit's application and its loop.
 #pragma once
 
-#include <QApplication>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <new>
 #include <vector>
 
-class TerminationRequests;
+#include "platform/widgets/component.h"
+#include "platform/widgets/form.h"
 
-class Application : public QApplication {
-  Q_OBJECT
+class ApplicationBackend;
 
+class Application : public Component {
  public:
   Application(int& argc, char** argv);
   ~Application() override;
 
-  // Prepares what the forms need: the application's icon (XPM data, or null
-  // for none) and the fonts the layouts name.
+  // Prepares what the forms need: the application's icon and the fonts the
+  // layouts name. The icon is XPM data (or null for none), for backends that
+  // draw it themselves; the Windows backend uses the executable's MAINICON
+  // resource instead.
   void Initialize(const char* const* icon);
 
   // Creates a form of the given class with this application as its owner. The
@@ -33,27 +35,36 @@ class Application : public QApplication {
   template <class FormClass>
   void CreateForm(FormClass*& reference);
 
-  // Shows the main form and processes events until the application terminates.
+  // Shows the main form and processes messages until the application
+  // terminates.
   void Run();
 
-  // Ends the event loop; the main form's closing does this.
+  // Ends the message loop; the main form's closing does this.
   void Terminate();
+  bool Terminated() const { return terminated_; }
 
-  QWidget* MainForm() const { return mainForm_; }
+  // Handles the messages waiting in the queue, then returns.
+  void ProcessMessages();
 
-  bool notify(QObject* receiver, QEvent* event) override;
+  Form* MainForm() const { return mainForm_; }
+
+  // The one application object, or null.
+  static Application* Instance() { return instance_; }
+
+  ApplicationBackend& Backend() const { return *backend_; }
 
  private:
-  void Adopt(QWidget* form, std::function<void()> forget);
-  void CloseMainForm();
+  void Adopt(Form* form, std::function<void()> forget);
 
   struct OwnedForm {
-    std::unique_ptr<QWidget> form;
+    std::unique_ptr<Form> form;
     std::function<void()> forget;  // sets the form's reference back to null
   };
+  std::unique_ptr<ApplicationBackend> backend_;
   std::vector<OwnedForm> forms_;
-  QWidget* mainForm_ = nullptr;
-  std::unique_ptr<TerminationRequests> terminationRequests_;
+  Form* mainForm_ = nullptr;
+  bool terminated_ = false;
+  static Application* instance_;
 };
 
 template <class FormClass>

@@ -1,15 +1,20 @@
 #include "platform/widgets/application_title.h"
 
-#include <QCoreApplication>
+#include <cctype>
 
-QString ApplicationTitleFromPath(const QString& executablePath) {
-  QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
-  const qsizetype fullStop = name.indexOf(QLatin1Char('.'));
-  if (fullStop >= 0) name.truncate(fullStop);
-  if (name.isEmpty()) return name;
-  return name.left(1).toUpper() + name.mid(1).toLower();
-}
-
-QString ApplicationTitle() {
-  return ApplicationTitleFromPath(QCoreApplication::applicationFilePath());
+std::string ApplicationTitleFromPath(const std::string& executablePath) {
+#ifdef _WIN32
+  const std::size_t folderEnd = executablePath.find_last_of("\\/:");
+#else
+  const std::size_t folderEnd = executablePath.find_last_of('/');
+#endif
+  std::string name =
+      folderEnd == std::string::npos ? executablePath : executablePath.substr(folderEnd + 1);
+  name = name.substr(0, name.find('.'));
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x80) continue;
+    name[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+  }
+  return name;
 }

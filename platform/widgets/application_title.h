@@ -2,12 +2,13 @@
 // made from the executable's file name.
 #pragma once
 
-#include <QString>
+#include <string>
 
 // The file name without its folder and without everything from its first full
 // stop on, the first letter in upper case and every later one in lower case:
-// "/opt/bin/hidbench" and "HIDBENCH.EXE" both give "Hidbench".
-QString ApplicationTitleFromPath(const QString& executablePath);
+// "/opt/bin/hidbench" and "C:\HIDBENCH.EXE" both give "Hidbench". Texts are
+// UTF-8; letters outside ASCII keep their case.
+std::string ApplicationTitleFromPath(const std::string& executablePath);
 
-// The title of the running program.
-QString ApplicationTitle();
+// The title of the running program (the backend knows the executable's path).
+std::string ApplicationTitle();

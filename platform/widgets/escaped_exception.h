@@ -7,8 +7,8 @@
 // message, which gives a box without text. Never throws.
 void ShowEscapedException() noexcept;
 
-// Runs an event handler so that no exception leaves it: Qt must never see one
-// cross its event loop.
+// Runs an event handler so that no exception leaves it: no toolkit's message
+// loop may see one cross it.
 template <class Handler>
 void RunEventHandler(Handler&& handler) noexcept {
   try {

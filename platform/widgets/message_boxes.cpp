@@ -1,9 +1,5 @@
 #include "platform/widgets/message_boxes.h"
 
-#include <QAbstractButton>
-#include <QIcon>
-#include <QMessageBox>
-
 #include "platform/widgets/application_title.h"
 
 namespace {
@@ -30,27 +26,18 @@ MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter) {
   return previous;
 }
 
-void PresentModalMessageBox(const MessageBoxRequest& request) {
-  const QMessageBox::Icon icon =
-      request.kind == MessageBoxRequest::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon;
-  // Without a parent the box is application-modal and centred on the screen.
-  QMessageBox box(icon, request.title, request.text, QMessageBox::Ok);
-  // Some desktop themes put a picture on dialog buttons; the class library's
-  // boxes show only the caption "OK".
-  for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
-  box.exec();
-}
-
 void ShowMessage(const std::string& text) {
-  Present({MessageBoxRequest::Kind::Message, ApplicationTitle(), QString::fromStdString(text)});
+  Present({MessageBoxRequest::Kind::Message, ApplicationTitle(), text});
 }
 
-QString ExceptionDisplayText(const QString& message) {
-  if (message.isEmpty() || message.back().unicode() <= u'.') return message;
-  return message + QLatin1Char('.');
+std::string ExceptionDisplayText(const std::string& message) {
+  // In UTF-8 the last byte of a character above U+007F is above 0x7F too, so
+  // the last byte decides as the last character would.
+  if (message.empty() || static_cast<unsigned char>(message.back()) <= '.') return message;
+  return message + '.';
 }
 
 void ShowException(const Exception& exception) {
   Present({MessageBoxRequest::Kind::Error, ApplicationTitle(),
-           ExceptionDisplayText(QString::fromStdString(exception.Message()))});
+           ExceptionDisplayText(exception.Message())});
 }

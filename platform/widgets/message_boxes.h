@@ -1,11 +1,12 @@
 // The two modal boxes of the class library: the message box (ShowMessage) and
 // the exception display (ShowException). Both carry the application's title.
+// Texts are UTF-8; a backend converts them at its toolkit's boundary.
 //
-// A presenter shows them; the default one opens a real modal QMessageBox and
-// returns when it is closed. Tests install their own to watch the boxes.
+// A presenter shows them; the default one is the backend's real modal box
+// (PresentModalMessageBox), which returns when it is closed. Tests install
+// their own to watch the boxes.
 #pragma once
 
-#include <QString>
 #include <functional>
 #include <string>
 
@@ -17,8 +18,8 @@ struct MessageBoxRequest {
     Error,    // the error (stop) icon, one "OK"
   };
   Kind kind = Kind::Message;
-  QString title;
-  QString text;
+  std::string title;
+  std::string text;
 };
 
 using MessageBoxPresenter = std::function<void(const MessageBoxRequest&)>;
@@ -27,15 +28,15 @@ using MessageBoxPresenter = std::function<void(const MessageBoxRequest&)>;
 // restores the real boxes.
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
-// The presenter that opens real modal boxes, centred on the screen.
+// The backend's real modal box, centred on the screen.
 void PresentModalMessageBox(const MessageBoxRequest& request);
 
-// A modal box with the UTF-8 text and one "OK"; returns when it is closed.
+// A modal box with the text and one "OK"; returns when it is closed.
 void ShowMessage(const std::string& text);
 
 // The exception display's text: the message, with a full stop appended when it
 // is not empty and its last character's code is above that of the full stop.
-QString ExceptionDisplayText(const QString& message);
+std::string ExceptionDisplayText(const std::string& message);
 
 // The exception display: the message by the rule above, the error icon, "OK".
 void ShowException(const Exception& exception);
