@@ -5,7 +5,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 function(hidbench_form_layout target)
   cmake_parse_arguments(ARG "" "UI;FUNCTION" "" ${ARGN})
-  set(ui ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_UI})
+  get_filename_component(ui ${ARG_UI} ABSOLUTE)
   set(generator ${PROJECT_SOURCE_DIR}/tools/form_layout_from_ui.py)
   get_filename_component(stem ${ARG_UI} NAME_WE)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${stem}_layout.cpp)
