@@ -17,14 +17,39 @@ log=$(mktemp "${TMPDIR:-/tmp}/hidbench-wine-XXXXXX.log")
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 # No Mono or Gecko: a new prefix would otherwise offer to install them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# The tests are console programs: no display, and no window from Wine.
+# Windows need a display: a private X server with a window manager (openbox),
+# so that no window of the tests reaches the desktop this runs on. Without
+# Xvfb the window tests skip (under CI=true they fail).
 unset DISPLAY WAYLAND_DISPLAY
+xvfb_pid="" openbox_pid=""
 
 stop_wine() {
   wineserver -k >/dev/null 2>&1 || true
+  [[ -z "$openbox_pid" ]] || kill "$openbox_pid" 2>/dev/null || true
+  [[ -z "$xvfb_pid" ]] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$prefix" "$log"
 }
 trap stop_wine EXIT
+
+start_display() {
+  command -v Xvfb >/dev/null && command -v openbox >/dev/null || return 0
+  local number_file="$prefix.display"
+  # Xvfb picks a free display number and writes it to fd 3.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >>"$log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [[ -s "$number_file" ]] && break; sleep 0.1; done
+  [[ -s "$number_file" ]] || { echo "Xvfb did not start" >&2; return 0; }
+  export DISPLAY=":$(head -n1 "$number_file")"
+  rm -f "$number_file"
+  openbox >>"$log" 2>&1 &
+  openbox_pid=$!
+  # Up once it announces itself on the root window.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+}
+start_display
 
 cannot_start() {
   echo "Wine cannot start here ($1); see its output:" >&2
@@ -44,6 +69,11 @@ timeout 600 wineboot -i >"$log" 2>&1 || cannot_start "wineboot failed"
 timeout 120 wineserver -w >>"$log" 2>&1 || cannot_start "the prefix did not settle"
 # One server for the whole run, so that each test program starts quickly.
 wineserver -p >>"$log" 2>&1 || cannot_start "no wine server"
+# Windows draws its windows' frames itself, and so does Wine here: the frame
+# on the X screen is then the Windows frame, where the window placed it,
+# rather than the window manager's own.
+timeout 120 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
+  >>"$log" 2>&1 </dev/null || cannot_start "the registry cannot be written"
 [[ "$(timeout 120 wine cmd /c echo ready 2>>"$log" </dev/null | tr -d '\r')" == "ready" ]] \
   || cannot_start "no program runs"
 

@@ -36,7 +36,9 @@ class PlaceholderGrid final : public StringGrid {
     windowClass.lpszClassName = PlaceholderGridClass;
     RegisterClassExW(&windowClass);
     const ScaledRect place = ScaleLayoutRect(layout, screenDpi, layoutDpi);
-    window_ = CreateWindowExW(0, PlaceholderGridClass, L"", WS_CHILD | WS_VISIBLE | WS_BORDER,
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER;
+    if (layout.tabOrder >= 0) style |= WS_TABSTOP;
+    window_ = CreateWindowExW(0, PlaceholderGridClass, L"", style,
                               place.left, place.top, place.width, place.height, parent, nullptr,
                               GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) throw Exception("Cannot create the grid " + layout.name);
