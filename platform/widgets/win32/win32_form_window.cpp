@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -26,6 +27,18 @@ namespace {
 constexpr int ScrollLine = 8;
 // Push buttons' child-window identifiers start here, clear of IDOK and IDCANCEL.
 constexpr int FirstButtonId = 100;
+
+// A scroll bar over contents of the given extent, of which a page is in view;
+// Windows hides it while the page holds the whole extent.
+void SetScrollBar(HWND window, int bar, int extent, int page, int position) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMax = std::max(extent - 1, 0);
+  info.nPage = static_cast<UINT>(std::max(page, 0));
+  info.nPos = position;
+  SetScrollInfo(window, bar, &info, TRUE);
+}
 
 class Win32FormWindow final : public FormWindow {
  public:
@@ -202,22 +215,8 @@ void Win32FormWindow::UpdateScrollBars() {
   for (int round = 0; round < 3; ++round) {
     RECT before{};
     GetClientRect(window_, &before);
-    SCROLLINFO horizontal{sizeof(SCROLLINFO),
-                          SIF_RANGE | SIF_PAGE | SIF_POS,
-                          0,
-                          std::max<LONG>(extent_.cx - 1, 0),
-                          static_cast<UINT>(before.right),
-                          scroll_.x,
-                          0};
-    SetScrollInfo(window_, SB_HORZ, &horizontal, TRUE);
-    SCROLLINFO vertical{sizeof(SCROLLINFO),
-                        SIF_RANGE | SIF_PAGE | SIF_POS,
-                        0,
-                        std::max<LONG>(extent_.cy - 1, 0),
-                        static_cast<UINT>(before.bottom),
-                        scroll_.y,
-                        0};
-    SetScrollInfo(window_, SB_VERT, &vertical, TRUE);
+    SetScrollBar(window_, SB_HORZ, extent_.cx, before.right, scroll_.x);
+    SetScrollBar(window_, SB_VERT, extent_.cy, before.bottom, scroll_.y);
     RECT after{};
     GetClientRect(window_, &after);
     if (EqualRect(&before, &after)) break;
