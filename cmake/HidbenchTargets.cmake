@@ -54,15 +54,16 @@ else()
   set(HIDBENCH_TEST_DISCOVERY_TIMEOUT 5)
 endif()
 include(GoogleTest)
+# PROPERTIES: further test properties for every test of the program.
 function(hidbench_gtest target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT;PROPERTIES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   hidbench_strict(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Test discovery passes on one variable only: a list loses all but its first.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        DISCOVERY_TIMEOUT ${HIDBENCH_TEST_DISCOVERY_TIMEOUT}
-                       PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+                       PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" ${ARG_PROPERTIES})
 endfunction()
 
 # Gives a test program a library path on which the loader finds our shared
