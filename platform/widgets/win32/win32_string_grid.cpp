@@ -23,6 +23,9 @@ constexpr int kTextMargin = 2;
 // How near a column's line the mouse must be in the fixed row to size it.
 constexpr int kSizingSlack = 2;
 
+// The layout's column widths (row heights) at the screen's density, the
+// default where the layout gives none. As the class library scales a grid,
+// only the cells grow: the grid lines keep their width.
 std::vector<int> LayoutSizes(const std::vector<int>& sizes, int count, int fallback, int screenDpi,
                              int layoutDpi) {
   std::vector<int> scaled(std::max(count, 0));
@@ -92,6 +95,10 @@ class Win32StringGrid final : public StringGrid {
   void UpdateScrollBars();
 
   // Drawing.
+  // Asks for the whole view to be drawn again (nothing once the window is gone).
+  void Repaint() {
+    if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+  }
   void Paint(HDC target);
   void PaintCell(HDC dc, GridCell cell, const RECT& box);
 
@@ -140,10 +147,10 @@ Win32StringGrid::Win32StringGrid(Component* owner, HWND parent, const ControlLay
              std::max(layout.grid.fixedCols, 0), std::max(layout.grid.fixedRows, 0)},
       cols_(LayoutSizes(layout.grid.colWidths, shape_.colCount, layout.grid.defaultColWidth,
                         screenDpi, layoutDpi),
-            shape_.fixedCols, ScaleToScreen(layout.grid.gridLineWidth, screenDpi, layoutDpi)),
+            shape_.fixedCols, layout.grid.gridLineWidth),
       rows_(LayoutSizes(layout.grid.rowHeights, shape_.rowCount, layout.grid.defaultRowHeight,
                         screenDpi, layoutDpi),
-            shape_.fixedRows, ScaleToScreen(layout.grid.gridLineWidth, screenDpi, layoutDpi)),
+            shape_.fixedRows, layout.grid.gridLineWidth),
       cursor_(shape_),
       options_(layout.grid.options),
       cellColor_(LayoutColorRef(layout.color)),
@@ -189,7 +196,7 @@ void Win32StringGrid::SetCell(int col, int row, const std::string& text) {
   if (col < 0 || col >= shape_.colCount || row < 0 || row >= shape_.rowCount) return;
   CellText({col, row}) = text;
   // A program's write repaints the cell and raises nothing.
-  InvalidateRect(window_, nullptr, FALSE);
+  Repaint();
 }
 
 LRESULT CALLBACK Win32StringGrid::WindowProc(HWND window, UINT message, WPARAM wParam,
@@ -228,11 +235,11 @@ LRESULT Win32StringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       UpdateScrollBars();
-      InvalidateRect(window_, nullptr, FALSE);
+      Repaint();
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      InvalidateRect(window_, nullptr, FALSE);
+      Repaint();
       return 0;
     case WM_GETDLGCODE:
       // The cursor keys move between cells; Tab is left to the dialog manager,
@@ -287,7 +294,7 @@ bool Win32StringGrid::SelectByUser(GridCell cell, bool keepAnchor) {
   if (!RaiseSelectCell(cell.col, cell.row)) return false;
   cursor_.MoveTo(cell, keepAnchor);
   ScrollIntoView(cell);
-  InvalidateRect(window_, nullptr, FALSE);
+  Repaint();
   return true;
 }
 
@@ -306,7 +313,7 @@ void Win32StringGrid::OnLeftButtonDown(POINT at, bool shift) {
   if (!shape_.IsMovable(cell)) return;
   if (shift && (options_ & goRangeSelect)) {
     cursor_.StretchTo(cell);
-    InvalidateRect(window_, nullptr, FALSE);
+    Repaint();
   } else if (!SelectByUser(cell, false)) {
     return;  // a refused cell starts no drag either
   }
@@ -319,7 +326,7 @@ void Win32StringGrid::OnMouseMove(POINT at) {
     const int width = at.x + sizingGrip_ - cols_.Start(sizingCol_, leftCol_);
     cols_.SetSize(sizingCol_, width);
     UpdateScrollBars();
-    InvalidateRect(window_, nullptr, FALSE);
+    Repaint();
     return;
   }
   if (drag_ != Drag::Cells || !(options_ & goRangeSelect)) return;
@@ -339,7 +346,7 @@ void Win32StringGrid::OnMouseMove(POINT at) {
   if (cell.row < 0) cell.row = shape_.rowCount - 1;
   if (cell == cursor_.Anchor()) return;
   cursor_.StretchTo(cell);
-  InvalidateRect(window_, nullptr, FALSE);
+  Repaint();
 }
 
 void Win32StringGrid::OnLeftButtonUp() {
@@ -470,7 +477,7 @@ void Win32StringGrid::ScrollTo(int leftCol, int topRow) {
   leftCol_ = leftCol;
   topRow_ = topRow;
   UpdateScrollBars();
-  InvalidateRect(window_, nullptr, FALSE);
+  Repaint();
 }
 
 void Win32StringGrid::ScrollIntoView(GridCell cell) {

@@ -188,6 +188,17 @@ TEST_F(Win32StringGridTest, HasTheLayoutsSizesAndStartsAtTheFirstCell) {
   EXPECT_TRUE(selected_.empty());  // opening raises no selection event
 }
 
+TEST_F(Win32StringGridTest, OnADenserScreenCellsAndPlaceScaleButLinesDoNot) {
+  const std::unique_ptr<StringGrid> scaled =
+      CreateWin32StringGrid(nullptr, host_, GridLayoutOfTForm1(), 120, 96);
+  EXPECT_EQ(scaled->BoundsRect(), (Bounds{10, 240, 1111, 651}));
+  EXPECT_EQ(scaled->ColWidth(0), 188);  // 187.5, rounded as the class library rounds
+  EXPECT_EQ(scaled->ColWidth(1), 851);
+  EXPECT_EQ(scaled->RowHeight(1), 36);
+  EXPECT_EQ(scaled->RowHeight(3), 31);
+  EXPECT_EQ(scaled->GridLineWidth(), 2);
+}
+
 TEST_F(Win32StringGridTest, DrawsFixedCellsCellsLinesTextAndTheCurrentCell) {
   grid_->SetCell(2, 0, "2");
   grid_->SetCell(1, 3, "Жук");
