@@ -111,9 +111,10 @@ class Win32StringGrid final : public StringGrid {
   GridAxis rows_;
   GridCursor cursor_;
   unsigned options_;
-  COLORREF cellColor_;
-  COLORREF fixedColor_;
-  COLORREF textColor_;
+  // Resolved when drawn, so that a desktop colour follows the desktop's.
+  Color cellColor_;
+  Color fixedColor_;
+  Color textColor_;
   std::vector<std::string> cells_;
   int leftCol_;
   int topRow_;
@@ -153,9 +154,9 @@ Win32StringGrid::Win32StringGrid(Component* owner, HWND parent, const ControlLay
             shape_.fixedRows, layout.grid.gridLineWidth),
       cursor_(shape_),
       options_(layout.grid.options),
-      cellColor_(LayoutColorRef(layout.color)),
-      fixedColor_(LayoutColorRef(layout.grid.fixedColor)),
-      textColor_(LayoutColorRef(layout.font.color)),
+      cellColor_(layout.color),
+      fixedColor_(layout.grid.fixedColor),
+      textColor_(layout.font.color),
       cells_(static_cast<std::size_t>(shape_.colCount) * shape_.rowCount),
       leftCol_(shape_.fixedCols),
       topRow_(shape_.fixedRows) {
@@ -233,6 +234,9 @@ LRESULT Win32StringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT:
       Paint(reinterpret_cast<HDC>(wParam));
       return 0;
+    case WM_SYSCOLORCHANGE:
+      Repaint();
+      return 0;
     case WM_SIZE:
       UpdateScrollBars();
       Repaint();
@@ -302,10 +306,10 @@ void Win32StringGrid::OnLeftButtonDown(POINT at, bool shift) {
   if (GetFocus() != window_) SetFocus(window_);
   const int sizing = (options_ & goColSizing) ? SizingColumnAt(at) : -1;
   if (sizing >= 0) {
+    SetCapture(window_);
     drag_ = Drag::ColumnLine;
     sizingCol_ = sizing;
     sizingGrip_ = cols_.Start(sizing, leftCol_) + cols_.Size(sizing) - at.x;
-    SetCapture(window_);
     SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
     return;
   }
@@ -317,8 +321,8 @@ void Win32StringGrid::OnLeftButtonDown(POINT at, bool shift) {
   } else if (!SelectByUser(cell, false)) {
     return;  // a refused cell starts no drag either
   }
-  drag_ = Drag::Cells;
   SetCapture(window_);
+  drag_ = Drag::Cells;
 }
 
 void Win32StringGrid::OnMouseMove(POINT at) {
@@ -528,7 +532,7 @@ void Win32StringGrid::Paint(HDC target) {
   SetBkMode(dc, TRANSPARENT);
 
   const RECT whole{0, 0, view.cx, view.cy};
-  HBRUSH background = CreateSolidBrush(cellColor_);
+  HBRUSH background = CreateSolidBrush(LayoutColorRef(cellColor_));
   FillRect(dc, &whole, background);
   DeleteObject(background);
 
@@ -569,8 +573,8 @@ void Win32StringGrid::PaintCell(HDC dc, GridCell cell, const RECT& box) {
   // As the class library draws it: the selected range highlighted, but the
   // current cell of a focused grid plain with a focus rectangle.
   const bool highlighted = !fixed && cursor_.IsSelected(cell) && !(current && focused);
-  COLORREF fill = fixed ? fixedColor_ : cellColor_;
-  COLORREF text = textColor_;
+  COLORREF fill = LayoutColorRef(fixed ? fixedColor_ : cellColor_);
+  COLORREF text = LayoutColorRef(textColor_);
   if (highlighted) {
     fill = GetSysColor(COLOR_HIGHLIGHT);
     text = GetSysColor(COLOR_HIGHLIGHTTEXT);
