@@ -292,6 +292,9 @@ TEST_F(Win32StringGridTest, KeysThatMoveTheCurrentCellRaiseTheEvent) {
     EXPECT_EQ(selected_, (std::vector<CellEvent>{c.to}));
     EXPECT_EQ(grid_->Selection(), c.range);
   }
+  // The view followed the current cell to the far corner, by whole columns and rows.
+  EXPECT_EQ(grid_->LeftCol(), 6);
+  EXPECT_EQ(grid_->TopRow(), 2);
 
   selected_.clear();
   user_input::PressKey(*grid_, Key::PageUp);
