@@ -1,0 +1,209 @@
+#include "platform/widgets/win32/win32_string_grid.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/widgets/win32/layout_gdi.h"
+#include "platform/widgets/win32/win32_string_grid_control.h"
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"HidbenchStringGrid";
+
+// The layout's column widths (row heights) at the screen's density, the
+// default where the layout gives none. As the class library scales a grid,
+// only the cells grow: the grid lines keep their width.
+std::vector<int> LayoutSizes(const std::vector<int>& sizes, int count, int fallback, int screenDpi,
+                             int layoutDpi) {
+  std::vector<int> scaled(std::max(count, 0));
+  for (int i = 0; i < count; ++i) {
+    const int size = i < static_cast<int>(sizes.size()) ? sizes[i] : fallback;
+    scaled[i] = ScaleToScreen(size, screenDpi, layoutDpi);
+  }
+  return scaled;
+}
+
+}  // namespace
+
+void Win32StringGrid::RegisterWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof(existing);
+  if (GetClassInfoExW(instance, kWindowClass, &existing)) return;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  // Double clicks arrive as their own message, so that the second press is
+  // not taken for a press.
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = &WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = kWindowClass;
+  RegisterClassExW(&windowClass);
+}
+
+Win32StringGrid::Win32StringGrid(Component* owner, HWND parent, const ControlLayout& layout,
+                                 int screenDpi, int layoutDpi)
+    : StringGrid(owner, layout.name),
+      shape_{std::max(layout.grid.colCount, 0), std::max(layout.grid.rowCount, 0),
+             std::max(layout.grid.fixedCols, 0), std::max(layout.grid.fixedRows, 0)},
+      cols_(LayoutSizes(layout.grid.colWidths, shape_.colCount, layout.grid.defaultColWidth,
+                        screenDpi, layoutDpi),
+            shape_.fixedCols, layout.grid.gridLineWidth),
+      rows_(LayoutSizes(layout.grid.rowHeights, shape_.rowCount, layout.grid.defaultRowHeight,
+                        screenDpi, layoutDpi),
+            shape_.fixedRows, layout.grid.gridLineWidth),
+      cursor_(shape_),
+      options_(layout.grid.options),
+      cellColor_(layout.color),
+      fixedColor_(layout.grid.fixedColor),
+      textColor_(layout.font.color),
+      cells_(static_cast<std::size_t>(shape_.colCount) * shape_.rowCount),
+      leftCol_(shape_.fixedCols),
+      topRow_(shape_.fixedRows) {
+  font_ = CreateLayoutFont(layout.font, screenDpi, layoutDpi);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  RegisterWindowClass(instance);
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | WS_BORDER;
+  window_ = CreateWindowExW(
+      0, kWindowClass, L"", style, ScaleToScreen(layout.left, screenDpi, layoutDpi),
+      ScaleToScreen(layout.top, screenDpi, layoutDpi),
+      ScaleToScreen(layout.width, screenDpi, layoutDpi),
+      ScaleToScreen(layout.height, screenDpi, layoutDpi), parent, nullptr, instance, this);
+  UpdateScrollBars();
+}
+
+Win32StringGrid::~Win32StringGrid() {
+  if (window_ != nullptr) {
+    // The window outlives nothing of ours: detach before destroying it.
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+Bounds Win32StringGrid::BoundsRect() const {
+  RECT box{};
+  GetWindowRect(window_, &box);
+  MapWindowPoints(HWND_DESKTOP, GetParent(window_), reinterpret_cast<POINT*>(&box), 2);
+  return {box.left, box.top, box.right - box.left, box.bottom - box.top};
+}
+
+std::string Win32StringGrid::Cell(int col, int row) const {
+  if (col < 0 || col >= shape_.colCount || row < 0 || row >= shape_.rowCount) return {};
+  return cells_[row * shape_.colCount + col];
+}
+
+void Win32StringGrid::SetCell(int col, int row, const std::string& text) {
+  if (col < 0 || col >= shape_.colCount || row < 0 || row >= shape_.rowCount) return;
+  CellText({col, row}) = text;
+  // A program's write repaints the cell and raises nothing.
+  Repaint();
+}
+
+LRESULT CALLBACK Win32StringGrid::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    // The object that creates the window handles its messages from here on.
+    auto* creating =
+        static_cast<Win32StringGrid*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    creating->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
+  }
+  auto* grid = reinterpret_cast<Win32StringGrid*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (grid == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    grid->window_ = nullptr;
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return grid->Handle(message, wParam, lParam);
+}
+
+LRESULT Win32StringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the painting covers everything
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window_, &paint);
+      Paint(dc);
+      EndPaint(window_, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      Paint(reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_SYSCOLORCHANGE:
+      Repaint();
+      return 0;
+    case WM_SIZE:
+      UpdateScrollBars();
+      Repaint();
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      Repaint();
+      return 0;
+    case WM_GETDLGCODE:
+      // The cursor keys move between cells; Tab is left to the dialog manager,
+      // which moves the focus to the next control.
+      return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN:
+      OnLeftButtonDown(at, (wParam & MK_SHIFT) != 0);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      // The second press of a double click selects nothing.
+      if (GetFocus() != window_) SetFocus(window_);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(at);
+      return 0;
+    case WM_LBUTTONUP:
+      OnLeftButtonUp();
+      return 0;
+    case WM_CAPTURECHANGED:
+      drag_ = Drag::None;
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        POINT pointer;
+        GetCursorPos(&pointer);
+        ScreenToClient(window_, &pointer);
+        if (drag_ == Drag::ColumnLine || SizingColumnAt(pointer) >= 0) {
+          SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+          return TRUE;
+        }
+      }
+      break;
+    case WM_KEYDOWN:
+      if (OnKeyDown(wParam)) return 0;
+      break;
+    case WM_MOUSEWHEEL:
+      OnWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+      return 0;
+    case WM_HSCROLL:
+      OnScroll(SB_HORZ, LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_VSCROLL:
+      OnScroll(SB_VERT, LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+std::unique_ptr<StringGrid> CreateWin32StringGrid(Component* owner, HWND parent,
+                                                  const ControlLayout& layout, int screenDpi,
+                                                  int layoutDpi) {
+  return std::make_unique<Win32StringGrid>(owner, parent, layout, screenDpi, layoutDpi);
+}
+
+HWND Win32StringGridWindow(const StringGrid& grid) {
+  const auto* win32 = dynamic_cast<const Win32StringGrid*>(&grid);
+  return win32 != nullptr ? win32->Window() : nullptr;
+}

@@ -1,0 +1,102 @@
+// The Win32 string grid control: one object per grid window, which handles
+// the window's messages. Internal to the backend; the rest of the program
+// sees only StringGrid (win32_string_grid.h). Its work is split by job:
+// messages and cells (win32_string_grid.cpp), the user's input
+// (win32_string_grid_input.cpp), the view's geometry and scroll bars
+// (win32_string_grid_view.cpp) and drawing (win32_string_grid_paint.cpp).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/widgets/controls.h"
+#include "platform/widgets/form_layout.h"
+#include "platform/widgets/grid_axis.h"
+#include "platform/widgets/grid_navigation.h"
+
+class Win32StringGrid final : public StringGrid {
+ public:
+  Win32StringGrid(Component* owner, HWND parent, const ControlLayout& layout, int screenDpi,
+                  int layoutDpi);
+  ~Win32StringGrid() override;
+
+  HWND Window() const { return window_; }
+
+  bool Enabled() const override { return IsWindowEnabled(window_) != FALSE; }
+  void SetEnabled(bool enabled) override { EnableWindow(window_, enabled ? TRUE : FALSE); }
+  bool Visible() const override { return IsWindowVisible(window_) != FALSE; }
+  Bounds BoundsRect() const override;
+  bool Focused() const override { return window_ != nullptr && GetFocus() == window_; }
+
+  int ColCount() const override { return shape_.colCount; }
+  int RowCount() const override { return shape_.rowCount; }
+  int FixedCols() const override { return shape_.fixedCols; }
+  int FixedRows() const override { return shape_.fixedRows; }
+  std::string Cell(int col, int row) const override;
+  void SetCell(int col, int row, const std::string& text) override;
+  int ColWidth(int col) const override { return cols_.Size(col); }
+  int RowHeight(int row) const override { return rows_.Size(row); }
+  int GridLineWidth() const override { return cols_.LineWidth(); }
+  int Col() const override { return cursor_.Current().col; }
+  int Row() const override { return cursor_.Current().row; }
+  GridRect Selection() const override { return cursor_.Selection(); }
+  int LeftCol() const override { return leftCol_; }
+  int TopRow() const override { return topRow_; }
+
+ private:
+  static void RegisterWindowClass(HINSTANCE instance);
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // Input.
+  void OnLeftButtonDown(POINT at, bool shift);
+  void OnMouseMove(POINT at);
+  void OnLeftButtonUp();
+  bool OnKeyDown(WPARAM virtualKey);
+  void OnWheel(int delta);
+  void OnScroll(int bar, int request, int position);
+  // Raises OnSelectCell and, when the handler lets it, makes the cell current.
+  bool SelectByUser(GridCell cell, bool keepAnchor);
+
+  // Geometry of the view.
+  SIZE ViewSize() const;
+  // The cell under a point of the view, or {-1, -1}.
+  GridCell CellAt(POINT at) const;
+  // The column whose line in the fixed row lies under the point, or -1.
+  int SizingColumnAt(POINT at) const;
+  void ScrollTo(int leftCol, int topRow);
+  void ScrollIntoView(GridCell cell);
+  void UpdateScrollBars();
+
+  // Drawing.
+  // Asks for the whole view to be drawn again (nothing once the window is gone).
+  void Repaint() {
+    if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+  }
+  void Paint(HDC target);
+  void PaintCell(HDC dc, GridCell cell, const RECT& box);
+
+  std::string& CellText(GridCell cell) { return cells_[cell.row * shape_.colCount + cell.col]; }
+
+  HWND window_ = nullptr;
+  HFONT font_ = nullptr;
+  GridShape shape_;
+  GridAxis cols_;
+  GridAxis rows_;
+  GridCursor cursor_;
+  unsigned options_;
+  // Resolved when drawn, so that a desktop colour follows the desktop's.
+  Color cellColor_;
+  Color fixedColor_;
+  Color textColor_;
+  std::vector<std::string> cells_;
+  int leftCol_;
+  int topRow_;
+  int wheelRemainder_ = 0;
+  bool updatingScrollBars_ = false;
+  enum class Drag { None, Cells, ColumnLine } drag_ = Drag::None;
+  int sizingCol_ = -1;
+  int sizingGrip_ = 0;  // from the pointer to the column's right edge
+};

@@ -1,0 +1,167 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/widgets/win32/win32_string_grid_control.h"
+
+namespace {
+
+bool KeyDown(int virtualKey) {
+  return GetKeyState(virtualKey) < 0;
+}
+
+}  // namespace
+
+bool Win32StringGrid::SelectByUser(GridCell cell, bool keepAnchor) {
+  if (!RaiseSelectCell(cell.col, cell.row)) return false;
+  cursor_.MoveTo(cell, keepAnchor);
+  ScrollIntoView(cell);
+  Repaint();
+  return true;
+}
+
+void Win32StringGrid::OnLeftButtonDown(POINT at, bool shift) {
+  if (GetFocus() != window_) SetFocus(window_);
+  const int sizing = (options_ & goColSizing) ? SizingColumnAt(at) : -1;
+  if (sizing >= 0) {
+    SetCapture(window_);
+    drag_ = Drag::ColumnLine;
+    sizingCol_ = sizing;
+    sizingGrip_ = cols_.Start(sizing, leftCol_) + cols_.Size(sizing) - at.x;
+    SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+    return;
+  }
+  const GridCell cell = CellAt(at);
+  if (!shape_.IsMovable(cell)) return;
+  if (shift && (options_ & goRangeSelect)) {
+    cursor_.StretchTo(cell);
+    Repaint();
+  } else if (!SelectByUser(cell, false)) {
+    return;  // a refused cell starts no drag either
+  }
+  SetCapture(window_);
+  drag_ = Drag::Cells;
+}
+
+void Win32StringGrid::OnMouseMove(POINT at) {
+  if (drag_ == Drag::ColumnLine) {
+    const int width = at.x + sizingGrip_ - cols_.Start(sizingCol_, leftCol_);
+    cols_.SetSize(sizingCol_, width);
+    UpdateScrollBars();
+    Repaint();
+    return;
+  }
+  if (drag_ != Drag::Cells || !(options_ & goRangeSelect)) return;
+  // Beyond the view's edge the drag scrolls by one column or row per move.
+  const SIZE view = ViewSize();
+  int leftCol = leftCol_;
+  int topRow = topRow_;
+  if (at.x >= view.cx) ++leftCol;
+  if (at.x < cols_.FixedExtent() && leftCol > shape_.fixedCols) --leftCol;
+  if (at.y >= view.cy) ++topRow;
+  if (at.y < rows_.FixedExtent() && topRow > shape_.fixedRows) --topRow;
+  ScrollTo(leftCol, topRow);
+  const POINT inside{std::clamp<LONG>(at.x, cols_.FixedExtent(), std::max<LONG>(view.cx - 1, 0)),
+                     std::clamp<LONG>(at.y, rows_.FixedExtent(), std::max<LONG>(view.cy - 1, 0))};
+  GridCell cell = CellAt(inside);
+  if (cell.col < 0) cell.col = shape_.colCount - 1;  // past the last column
+  if (cell.row < 0) cell.row = shape_.rowCount - 1;
+  if (cell == cursor_.Anchor()) return;
+  cursor_.StretchTo(cell);
+  Repaint();
+}
+
+void Win32StringGrid::OnLeftButtonUp() {
+  if (drag_ == Drag::None) return;
+  drag_ = Drag::None;
+  ReleaseCapture();
+}
+
+bool Win32StringGrid::OnKeyDown(WPARAM virtualKey) {
+  GridKey key;
+  switch (virtualKey) {
+    case VK_LEFT:
+      key = GridKey::Left;
+      break;
+    case VK_RIGHT:
+      key = GridKey::Right;
+      break;
+    case VK_UP:
+      key = GridKey::Up;
+      break;
+    case VK_DOWN:
+      key = GridKey::Down;
+      break;
+    case VK_HOME:
+      key = GridKey::Home;
+      break;
+    case VK_END:
+      key = GridKey::End;
+      break;
+    case VK_PRIOR:
+      key = GridKey::PageUp;
+      break;
+    case VK_NEXT:
+      key = GridKey::PageDown;
+      break;
+    default:
+      return false;  // no other key selects, searches or edits
+  }
+  const int pageRows = rows_.WholeInView(topRow_, ViewSize().cy);
+  const GridCell target = KeyTarget(shape_, cursor_.Current(), key, KeyDown(VK_CONTROL), pageRows);
+  if (target == cursor_.Current()) return true;
+  SelectByUser(target, KeyDown(VK_SHIFT) && (options_ & goRangeSelect));
+  return true;
+}
+
+void Win32StringGrid::OnWheel(int delta) {
+  wheelRemainder_ += delta;
+  while (std::abs(wheelRemainder_) >= WHEEL_DELTA) {
+    const int step = wheelRemainder_ > 0 ? -1 : 1;  // away from the user is up
+    wheelRemainder_ += step * WHEEL_DELTA;
+    const GridCell target = WheelTarget(shape_, cursor_.Current(), step);
+    if (target == cursor_.Current()) continue;
+    SelectByUser(target, false);
+  }
+}
+
+void Win32StringGrid::OnScroll(int bar, int request, int position) {
+  const GridAxis& axis = bar == SB_HORZ ? cols_ : rows_;
+  const SIZE view = ViewSize();
+  const int viewLength = bar == SB_HORZ ? view.cx : view.cy;
+  const int first = bar == SB_HORZ ? leftCol_ : topRow_;
+  const int page = std::max(axis.WholeInView(first, viewLength), 1);
+  int target = first;
+  switch (request) {
+    case SB_LINEUP:
+      target = first - 1;
+      break;
+    case SB_LINEDOWN:
+      target = first + 1;
+      break;
+    case SB_PAGEUP:
+      target = first - page;
+      break;
+    case SB_PAGEDOWN:
+      target = first + page;
+      break;
+    case SB_TOP:
+      target = axis.Fixed();
+      break;
+    case SB_BOTTOM:
+      target = axis.Count();
+      break;
+    case SB_THUMBPOSITION:
+      // Without thumb tracking the view follows once the thumb is let go.
+      target = axis.Fixed() + position;
+      break;
+    default:
+      return;
+  }
+  if (bar == SB_HORZ) {
+    ScrollTo(target, topRow_);
+  } else {
+    ScrollTo(leftCol_, target);
+  }
+}
