@@ -70,8 +70,9 @@ QtFormWidget::QtFormWidget(Form& form, const FormLayout& layout)
   setObjectName(QString::fromStdString(layout.name));
   resize(layout.width, layout.height);
   setWindowTitle(QString::fromStdString(layout.caption));
-  QFont font(QString::fromStdString(layout.font.name));
-  font.setPixelSize(layout.font.height);
+  QFont font;
+  if (!layout.font.name.empty()) font.setFamilies({QString::fromStdString(layout.font.name)});
+  if (layout.font.height > 0) font.setPixelSize(layout.font.height);
   font.setBold(layout.font.bold);
   setFont(font);
   setStyleSheet(FormStyleSheet(layout));

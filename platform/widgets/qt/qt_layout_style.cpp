@@ -57,10 +57,10 @@ QString StyleSheetColor(const Color& color) {
 }
 
 QString StyleSheetFont(const FontLayout& font) {
-  return QStringLiteral("%1%2px \"%3\"")
-      .arg(font.bold ? QStringLiteral("bold ") : QString())
-      .arg(font.height)
-      .arg(QString::fromStdString(font.name));
+  QString text = font.bold ? QStringLiteral("bold") : QStringLiteral("normal");
+  if (font.height > 0) text += QStringLiteral(" %1px").arg(font.height);
+  if (!font.name.empty()) text += QStringLiteral(" \"%1\"").arg(QString::fromStdString(font.name));
+  return text;
 }
 
 QString StaticTextFrameStyle(const ControlLayout& control) {
