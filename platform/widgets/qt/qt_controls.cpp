@@ -1,8 +1,10 @@
 #include "platform/widgets/qt/qt_controls.h"
 
-#include "platform/widgets/qt/qt_layout_style.h"
+#include <QPainter>
 
 namespace {
+
+constexpr int kTextTopGap = 3;
 
 void PlaceControl(QWidget& widget, const ControlLayout& layout) {
   widget.setObjectName(QString::fromStdString(layout.name));
@@ -31,7 +33,12 @@ Bounds WidgetBounds(const QWidget& widget) {
 QtButton::QtButton(Component* owner, const ControlLayout& layout, QWidget* parent)
     : QPushButton(parent), Button(owner, layout.name) {
   PlaceControl(*this, layout);
-  setStyleSheet(ButtonStyleSheet(layout));
+  setFont(LayoutQFont(layout.font));
+  QPalette palette = OwnPalette();
+  palette.setColor(QPalette::ButtonText, LayoutQColor(layout.font.color));
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                   LayoutQColor(Color{Color::System::GrayText}));
+  setPalette(palette);
   setText(QString::fromStdString(layout.caption));
   // Enter presses the button that has the focus, not a default one.
   setAutoDefault(false);
@@ -45,7 +52,16 @@ Bounds QtButton::BoundsRect() const {
 QtStaticText::QtStaticText(Component* owner, const ControlLayout& layout, QWidget* parent)
     : QLabel(parent), StaticText(owner, layout.name) {
   PlaceControl(*this, layout);
-  setStyleSheet(StaticTextStyleSheet(layout));
+  setFont(LayoutQFont(layout.font));
+  QPalette palette = OwnPalette();
+  palette.setColor(QPalette::Window, LayoutQColor(layout.color));
+  palette.setColor(QPalette::WindowText, LayoutQColor(layout.font.color));
+  setPalette(palette);
+  setAutoFillBackground(true);
+  frame_ = StaticTextFrame(layout);
+  // The text starts a few pixels below the frame, as the window has always
+  // drawn it.
+  setContentsMargins(frame_.width, frame_.width + kTextTopGap, frame_.width, frame_.width);
   setTextFormat(Qt::PlainText);
   setAlignment(HorizontalAlignment(layout.alignment) | Qt::AlignTop);
   setText(QString::fromStdString(layout.caption));
@@ -54,4 +70,10 @@ QtStaticText::QtStaticText(Component* owner, const ControlLayout& layout, QWidge
 
 Bounds QtStaticText::BoundsRect() const {
   return WidgetBounds(*this);
+}
+
+void QtStaticText::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  QPainter painter(this);
+  DrawEdgeFrame(painter, rect(), frame_);
 }

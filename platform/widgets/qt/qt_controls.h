@@ -8,6 +8,7 @@
 
 #include "platform/widgets/controls.h"
 #include "platform/widgets/form_layout.h"
+#include "platform/widgets/qt/qt_layout_look.h"
 
 // A push button: OnClick runs when the user clicks it (or presses Space on it
 // while it has the focus).
@@ -25,7 +26,8 @@ class QtButton : public QPushButton, public Button {
   void Click() override { click(); }
 };
 
-// A static text: plain text of a fixed size that never takes the focus.
+// A static text: plain text of a fixed size that never takes the focus, on
+// its own background, inside the frame its bevel and border make.
 class QtStaticText : public QLabel, public StaticText {
  public:
   QtStaticText(Component* owner, const ControlLayout& layout, QWidget* parent);
@@ -38,6 +40,12 @@ class QtStaticText : public QLabel, public StaticText {
 
   std::string Caption() const override { return text().toStdString(); }
   void SetCaption(const std::string& text) override { setText(QString::fromStdString(text)); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  EdgeFrame frame_;
 };
 
 // Where a widget lies in its parent, as the interface gives it.

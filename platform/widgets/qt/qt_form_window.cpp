@@ -8,7 +8,7 @@
 #include <map>
 
 #include "platform/widgets/qt/qt_controls.h"
-#include "platform/widgets/qt/qt_layout_style.h"
+#include "platform/widgets/qt/qt_layout_look.h"
 #include "platform/widgets/qt/qt_string_grid.h"
 
 namespace {
@@ -75,7 +75,6 @@ QtFormWidget::QtFormWidget(Form& form, const FormLayout& layout)
   if (layout.font.height > 0) font.setPixelSize(layout.font.height);
   font.setBold(layout.font.bold);
   setFont(font);
-  setStyleSheet(FormStyleSheet(layout));
 
   auto* box = new QVBoxLayout(this);
   box->setSpacing(0);
@@ -88,6 +87,11 @@ QtFormWidget::QtFormWidget(Form& form, const FormLayout& layout)
   scroller->setWidgetResizable(false);
   scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   scroller->setWidget(CreateClientArea(layout));
+  // The form's colour shows through the controls' gaps and beside them; the
+  // controls have palettes of their own.
+  QPalette background = scroller->viewport()->palette();
+  background.setColor(QPalette::Window, LayoutQColor(layout.color));
+  scroller->viewport()->setPalette(background);
   box->addWidget(scroller);
 
   frameWatch_.setInterval(kFrameCheckIntervalMs);

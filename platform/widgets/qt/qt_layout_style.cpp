@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPalette>
 
+#include "platform/widgets/qt/qt_layout_look.h"
+
 namespace {
 
 QString Rgb(int red, int green, int blue) {
@@ -13,9 +15,6 @@ QString Rgb(const QColor& color) {
   return Rgb(color.red(), color.green(), color.blue());
 }
 
-// Colours Qt's palette does not have, at their Windows defaults.
-const QColor kGrayText(128, 128, 128);
-const QColor kGradientActiveCaption(185, 209, 234);
 // The darker half of a 3D edge (clBtnShadow) and its lit half (clBtnHighlight).
 const QColor kShadow(128, 128, 128);
 const QColor kHighlight(255, 255, 255);
@@ -23,25 +22,6 @@ const QColor kHighlight(255, 255, 255);
 const QColor kGridLine(160, 160, 160);
 
 }  // namespace
-
-QColor LayoutQColor(const Color& color) {
-  const QPalette palette = QApplication::palette();
-  switch (color.system) {
-    case Color::System::None:
-      return QColor(color.red, color.green, color.blue);
-    case Color::System::BtnFace:
-      return palette.color(QPalette::Button);
-    case Color::System::Window:
-      return palette.color(QPalette::Base);
-    case Color::System::WindowText:
-      return palette.color(QPalette::WindowText);
-    case Color::System::GrayText:
-      return kGrayText;
-    case Color::System::GradientActiveCaption:
-      return kGradientActiveCaption;
-  }
-  return {};
-}
 
 QString StyleSheetColor(const Color& color) {
   switch (color.system) {

@@ -11,10 +11,6 @@
 
 #include "platform/widgets/form_layout.h"
 
-// An RGB value as it is; a desktop colour from the application's palette, or
-// the Windows default where Qt's palette has no such colour.
-QColor LayoutQColor(const Color& color);
-
 // The same colour in style-sheet terms ("rgb(...)" or "palette(...)").
 QString StyleSheetColor(const Color& color);
 

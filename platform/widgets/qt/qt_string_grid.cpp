@@ -13,6 +13,7 @@
 
 #include "platform/widgets/exception.h"
 #include "platform/widgets/qt/qt_controls.h"
+#include "platform/widgets/qt/qt_layout_look.h"
 #include "platform/widgets/qt/qt_layout_style.h"
 
 namespace {
@@ -93,6 +94,7 @@ QtStringGrid::QtStringGrid(Component* owner, const ControlLayout& layout, QWidge
                     ": only one fixed column and one fixed row, and cells beside them");
   setObjectName(QString::fromStdString(layout.name));
   setGeometry(layout.left, layout.top, layout.width, layout.height);
+  setPalette(OwnPalette());
   setStyleSheet(StringGridStyleSheet(layout));
 
   setEditTriggers(NoEditTriggers);
