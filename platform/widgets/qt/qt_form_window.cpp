@@ -1,7 +1,9 @@
 #include "platform/widgets/qt/qt_form_window.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QScrollArea>
+#include <QStyleOption>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -16,6 +18,18 @@ namespace {
 // How long a window manager may take to frame a new window.
 constexpr int kFrameCheckIntervalMs = 20;
 constexpr int kFrameChecks = 100;
+
+// The square between a scroll area's two scroll bars, drawn by the style in
+// its own palette (the form's colour) rather than in the scroll area's.
+class ScrollAreaCorner : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &option, &painter, this);
+  }
+};
 
 Control* CreateControl(Form& form, const ControlLayout& layout, QWidget* parent) {
   switch (layout.kind) {
@@ -92,6 +106,9 @@ QtFormWidget::QtFormWidget(Form& form, const FormLayout& layout)
   QPalette background = scroller->viewport()->palette();
   background.setColor(QPalette::Window, LayoutQColor(layout.color));
   scroller->viewport()->setPalette(background);
+  auto* corner = new ScrollAreaCorner;
+  corner->setPalette(background);
+  scroller->setCornerWidget(corner);
   box->addWidget(scroller);
 
   frameWatch_.setInterval(kFrameCheckIntervalMs);

@@ -4,19 +4,21 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
-#include <QStyleOptionHeader>
-#include <QStylePainter>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/widgets/exception.h"
 #include "platform/widgets/qt/qt_controls.h"
+#include "platform/widgets/qt/qt_grid_painting.h"
 #include "platform/widgets/qt/qt_layout_look.h"
-#include "platform/widgets/qt/qt_layout_style.h"
 
 namespace {
+
+// The lines between cells.
+const QColor kGridLine(160, 160, 160);
 
 // A size per column (row) from the layout: its own list, or the default.
 QList<int> Sizes(const std::vector<int>& given, int count, int defaultSize) {
@@ -95,7 +97,15 @@ QtStringGrid::QtStringGrid(Component* owner, const ControlLayout& layout, QWidge
   setObjectName(QString::fromStdString(layout.name));
   setGeometry(layout.left, layout.top, layout.width, layout.height);
   setPalette(OwnPalette());
-  setStyleSheet(StringGridStyleSheet(layout));
+  setFont(LayoutQFont(layout.font));
+  // Each cell draws the lines after it, in the grid's width.
+  setShowGrid(false);
+  const GridLook look{std::max(grid.gridLineWidth, 1), kGridLine, LayoutQColor(grid.fixedColor),
+                      LayoutQColor(layout.font.color)};
+  look_ = look;
+  setHorizontalHeader(new FixedCellsHeader(Qt::Horizontal, look, this));
+  setVerticalHeader(new FixedCellsHeader(Qt::Vertical, look, this));
+  setItemDelegate(new CellDelegate(look, this));
 
   setEditTriggers(NoEditTriggers);
   setSelectionMode(grid.options & goRangeSelect ? ContiguousSelection : SingleSelection);
@@ -184,14 +194,8 @@ bool QtStringGrid::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QtStringGrid::PaintCorner() {
-  QStylePainter painter(corner_);
-  QStyleOptionHeader option;
-  option.initFrom(corner_);
-  option.state |= QStyle::State_Enabled;  // fixed, not disabled
-  option.position = QStyleOptionHeader::OnlyOneSection;
-  option.text = cells_.Cell(0, 0);
-  option.textAlignment = horizontalHeader()->defaultAlignment();
-  painter.drawControl(QStyle::CE_Header, option);
+  QPainter painter(corner_);
+  PaintFixedCell(painter, corner_->rect(), cells_.Cell(0, 0), look_);
 }
 
 QModelIndex QtStringGrid::IndexOf(int col, int row) const {

@@ -15,6 +15,7 @@
 
 #include "platform/widgets/controls.h"
 #include "platform/widgets/form_layout.h"
+#include "platform/widgets/qt/qt_grid_painting.h"
 
 class QAbstractButton;
 
@@ -104,6 +105,7 @@ class QtStringGrid : public QTableView, public StringGrid {
   QList<int> colWidths_;
   QList<int> rowHeights_;
   int gridLineWidth_ = 1;
+  GridLook look_;
   QAbstractButton* corner_ = nullptr;
   QPersistentModelIndex anchor_;
   bool dragging_ = false;
