@@ -54,8 +54,10 @@ class OneButtonForm : public Form {
 };
 
 TEST_F(EscapedExceptionLoopTest, LoopShowsHandlerExceptionsAndGoesOn) {
-  std::unique_ptr<Application> application = CreateTestApplication();
+  // The application sets the reference back to null when it ends: it must
+  // outlive the application.
   OneButtonForm* form = nullptr;
+  std::unique_ptr<Application> application = CreateTestApplication();
   application->CreateForm(form);
   int clicks = 0;
   form->button->OnClick = [&](Component* Sender) {
