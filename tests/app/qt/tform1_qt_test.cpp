@@ -103,6 +103,39 @@ TEST_F(TForm1QtTest, StatusLineShowsTheExclamationMarksWhole) {
   }
 }
 
+TEST_F(TForm1QtTest, ColoursFramesAndGridLinesComeFromTheLayout) {
+  const QImage picture = Window()->grab().toImage();
+  const QColor silver(192, 192, 192), moneyGreen(192, 220, 192), shadow(128, 128, 128);
+  const QColor fixed(185, 209, 234), line(160, 160, 160);
+  struct Pixel {
+    const char* what;
+    QPoint at;  // in the client area
+    QColor colour;
+  };
+  const Pixel pixels[] = {
+      {"StaticText1 inside", {20, 90}, silver},
+      {"StaticText1 sunken border, top", {400, 65}, shadow},
+      {"StaticText1 sunken border, left", {9, 80}, shadow},
+      {"StaticText1 sunken border, bottom", {400, 95}, Qt::white},
+      {"StaticText1 sunken border, right", {895, 80}, Qt::white},
+      {"StaticText2 inside", {20, 130}, moneyGreen},
+      {"StaticText2 single border", {400, 104}, Qt::black},
+      {"StaticText2 single border, right", {896, 120}, Qt::black},
+      {"StaticText3 inside", {20, 170}, moneyGreen},
+      {"StaticText3 flat bevel", {400, 176}, shadow},
+      {"fixed cell", {20, 200}, fixed},
+      {"line below the fixed row, 1st pixel", {400, 217}, line},
+      {"line below the fixed row, 2nd pixel", {400, 218}, line},
+      {"line after the fixed column, 1st pixel", {159, 260}, line},
+      {"line after the fixed column, 2nd pixel", {160, 260}, line},
+      {"cell (1, 2)", {400, 260}, Qt::white},
+  };
+  for (const Pixel& pixel : pixels) {
+    SCOPED_TRACE(pixel.what);
+    EXPECT_EQ(picture.pixelColor(pixel.at), pixel.colour);
+  }
+}
+
 TEST_F(TForm1QtTest, ControlsAreQtWidgetsOfTheClientArea) {
   struct Expected {
     Control* control;
