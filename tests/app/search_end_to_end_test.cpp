@@ -1,7 +1,6 @@
 // The search command, from the click to what the grid shows.
 #include <gmock/gmock.h>
 
-#include <QLabel>
 #include <array>
 #include <map>
 
@@ -42,8 +41,8 @@ TEST_F(SearchEndToEndTest, SearchShowsEveryDeviceAndOneBoxPerFailure) {
     for (int row = 9; row < 20; ++row) EXPECT_EQ(Shown(col, row), "") << "row " << row;
   }
 
-  EXPECT_EQ(form_->StaticText1->text().toStdString(), "64");
-  EXPECT_EQ(form_->StaticText3->text().toStdString(), "Работаем с устройством №  0");
+  EXPECT_EQ(form_->StaticText1->Caption(), "64");
+  EXPECT_EQ(form_->StaticText3->Caption(), "Работаем с устройством №  0");
   EXPECT_EQ(CurrentDevice, 0);
   EXPECT_EQ(DeviceHandles[4], INVALID_HANDLE_VALUE);
   for (int slot : {0, 1, 2, 3, 5}) {

@@ -2,7 +2,6 @@
 // through the real platform to the bench's devices.
 #include <gmock/gmock.h>
 
-#include <QLabel>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -43,8 +42,8 @@ void PrintTo(const SendCase& c, std::ostream* os) {
 
 class SendEndToEndTest : public WindowOnBenchTest, public testing::WithParamInterface<SendCase> {
  protected:
-  QPushButton* SendButton(bool send55) { return send55 ? form_->Button3 : form_->Button4; }
-  std::string Status() { return form_->StaticText1->text().toStdString(); }
+  Button* SendButton(bool send55) { return send55 ? form_->Button3 : form_->Button4; }
+  std::string Status() { return form_->StaticText1->Caption(); }
 };
 
 TEST_P(SendEndToEndTest, SelectedDeviceReceivesTheReport) {
@@ -52,8 +51,7 @@ TEST_P(SendEndToEndTest, SelectedDeviceReceivesTheReport) {
   Click(form_->Button2);
   PressCell(c.column, 7);
   ASSERT_EQ(CurrentDevice, c.column - 1);
-  ASSERT_EQ(form_->StaticText3->text().toStdString(),
-            "Работаем с устройством № " + std::to_string(c.column));
+  ASSERT_EQ(form_->StaticText3->Caption(), "Работаем с устройством № " + std::to_string(c.column));
 
   Click(SendButton(c.send55));
 
@@ -79,7 +77,7 @@ using SendWithoutSelectionTest = WindowOnBenchTest;
 
 TEST_F(SendWithoutSelectionTest, BeforeAnySearchSlotZeroHoldsNoDevice) {
   Click(form_->Button4);
-  EXPECT_EQ(form_->StaticText1->text().toStdString(), Failed);
+  EXPECT_EQ(form_->StaticText1->Caption(), Failed);
   EXPECT_THAT(Received(), testing::IsEmpty());
 }
 
@@ -91,8 +89,8 @@ TEST_F(SendWithoutSelectionTest, SearchAfterASelectionAddressesSlotZero) {
   Click(form_->Button4);
   Click(form_->Button3);
 
-  EXPECT_EQ(form_->StaticText3->text().toStdString(), "Работаем с устройством №  0");
-  EXPECT_EQ(form_->StaticText1->text().toStdString(), Passed);
+  EXPECT_EQ(form_->StaticText3->Caption(), "Работаем с устройством №  0");
+  EXPECT_EQ(form_->StaticText1->Caption(), Passed);
   EXPECT_EQ(Received(), (Reports{{"hidraw0", ReportAA}, {"hidraw0", Report55}}));
 }
 

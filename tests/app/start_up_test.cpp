@@ -1,27 +1,25 @@
-// Start-up: the program's own WinMain with the real window, and the start-up
-// body with main windows whose construction throws.
+// Start-up with main windows whose construction throws: the start-up body
+// shows what was thrown and returns 0. Through the window class library's
+// interface only.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-#include <QWidget>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/run_application.h"
-#include "app/tform1.h"
-#include "app/win_main.h"
-#include "hid/hid_library.h"
 #include "platform/widgets/form.h"
+#include "platform/widgets/form_layout.h"
 #include "platform/widgets/message_boxes.h"
-#include "tests/app/window_test_support.h"
 #include "tests/support/message_box_recording_test.h"
+#include "tests/support/widgets/test_application.h"
 
 namespace {
 
 class StartUpTest : public MessageBoxRecordingTest {
  protected:
   void SetUp() override {
-    ChooseOffscreenPlatform();
+    ChooseTestDisplay();
     MessageBoxRecordingTest::SetUp();
   }
 
@@ -30,43 +28,22 @@ class StartUpTest : public MessageBoxRecordingTest {
   char* argv_[2] = {name_, nullptr};
 };
 
-// What the window looked like while the loop ran, seen from inside the loop.
-struct Observed {
-  bool formExisted = false;
-  bool visible = false;
-  bool libraryBound = false;
-};
-Observed observed;
-
-void CloseTheWindowFromTheLoop() {
-  QTimer::singleShot(0, [] {
-    observed.formExisted = Form1 != nullptr;
-    if (Form1 == nullptr) return;
-    observed.visible = Form1->isVisible();
-    observed.libraryBound = HidLibrary.Module != nullptr;
-    Form1->close();
-  });
-}
-
-TEST_F(StartUpTest, WinMainRunsTheWindowUntilItClosesAndReturnsZero) {
-  EXPECT_EQ(Form1, nullptr);
-  qAddPreRoutine(CloseTheWindowFromTheLoop);  // runs as the application starts
-
-  EXPECT_EQ(WinMain(argc_, argv_), 0);
-
-  EXPECT_TRUE(observed.formExisted);
-  EXPECT_TRUE(observed.visible);
-  EXPECT_TRUE(observed.libraryBound);
-  EXPECT_EQ(HidLibrary.Module, nullptr);  // FormClose unbound it
-  EXPECT_EQ(Form1, nullptr);              // destroyed with the application
-  EXPECT_TRUE(shown_.empty());
+const FormLayout& EmptyLayout() {
+  static const FormLayout layout = [] {
+    FormLayout empty;
+    empty.name = "FailingForm";
+    empty.width = 200;
+    empty.height = 100;
+    return empty;
+  }();
+  return layout;
 }
 
 // Main windows whose construction fails in different ways.
 template <class Thrown>
 class FailingForm : public Form {
  public:
-  explicit FailingForm(QObject* Owner) : Form(Owner) {
+  explicit FailingForm(Component* Owner) : Form(Owner, EmptyLayout()) {
     constructedAt = this;
     throw Thrown("construction failed");
   }
@@ -79,9 +56,8 @@ class DerivedException : public Exception {
 };
 
 template <class Thrown>
-void ExpectStartUpShows(StartUpTest* test, std::vector<MessageBoxRequest>& shown, int& argc,
-                        char** argv, const QString& text) {
-  (void)test;
+void ExpectStartUpShows(std::vector<MessageBoxRequest>& shown, int& argc, char** argv,
+                        const std::string& text) {
   FailingForm<Thrown>* form = nullptr;
   EXPECT_EQ(RunApplication(argc, argv, nullptr, form), 0);
   EXPECT_EQ(form, nullptr);
@@ -93,11 +69,10 @@ void ExpectStartUpShows(StartUpTest* test, std::vector<MessageBoxRequest>& shown
 }
 
 TEST_F(StartUpTest, ConstructionFailuresAreShownAndTheResultIsZero) {
-  ExpectStartUpShows<Exception>(this, shown_, argc_, argv_, QStringLiteral("construction failed."));
-  ExpectStartUpShows<DerivedException>(this, shown_, argc_, argv_,
-                                       QStringLiteral("construction failed."));
+  ExpectStartUpShows<Exception>(shown_, argc_, argv_, "construction failed.");
+  ExpectStartUpShows<DerivedException>(shown_, argc_, argv_, "construction failed.");
   // Not an Exception: replaced by one with an empty message.
-  ExpectStartUpShows<std::runtime_error>(this, shown_, argc_, argv_, QString());
+  ExpectStartUpShows<std::runtime_error>(shown_, argc_, argv_, "");
 }
 
 }  // namespace

@@ -1,168 +1,157 @@
-// When StringGrid1 raises its selection event, driven by real mouse, key and
-// wheel events.
-#include <QScrollBar>
-#include <QTest>
-#include <QWheelEvent>
-#include <QWindow>
-
-#include "platform/widgets/string_grid.h"
+// When StringGrid1 raises its selection event, driven by the user's mouse,
+// keys and wheel (user_input.h), through the window class library's
+// interface only.
 #include "tests/app/window_test_support.h"
+#include "tests/support/widgets/user_input.h"
 
 namespace {
 
+using user_input::Key;
+
 class GridSelectionTest : public WindowTest {
  protected:
-  StringGrid* Grid() { return form_->StringGrid1; }
-  QWidget* Viewport() { return Grid()->viewport(); }
-
-  void Press(int col, int row, Qt::KeyboardModifiers modifiers = {}) {
-    const QPoint at = CellCentre(col, row);
-    QTest::mousePress(Viewport(), Qt::LeftButton, modifiers, at);
-    QTest::mouseRelease(Viewport(), Qt::LeftButton, modifiers, at);
+  StringGrid& Grid() { return *form_->StringGrid1; }
+  void Press(int col, int row, unsigned modifiers = user_input::None) {
+    user_input::PressCell(Grid(), col, row, modifiers);
   }
-
-  void Wheel(int steps) {  // positive: towards the user, down the grid
-    const QPoint at = Viewport()->rect().center();
-    QWheelEvent event(at, Viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(Viewport(), &event);
-  }
-
-  QPoint Current() { return {Grid()->Col(), Grid()->Row()}; }
+  CellEvent Current() { return {Grid().Col(), Grid().Row()}; }
 };
 
 TEST_F(GridSelectionTest, PressSelectsTheCellUnderTheMouse) {
   Press(2, 15);
   EXPECT_EQ(selected_, (std::vector<CellEvent>{{2, 15}}));
-  EXPECT_EQ(Current(), QPoint(2, 15));
-  EXPECT_EQ(Grid()->Selection(), QRect(QPoint(2, 15), QPoint(2, 15)));
+  EXPECT_EQ(Current(), (CellEvent{2, 15}));
+  EXPECT_EQ(Grid().Selection(), (GridRect{2, 15, 2, 15}));
 
   Press(2, 15);  // again on the current cell
   EXPECT_EQ(selected_, (std::vector<CellEvent>{{2, 15}, {2, 15}}));
 
   Press(9, 3);
   EXPECT_EQ(selected_.back(), (CellEvent{9, 3}));
-  EXPECT_EQ(Current(), QPoint(9, 3));
+  EXPECT_EQ(Current(), (CellEvent{9, 3}));
 }
 
 TEST_F(GridSelectionTest, DragStretchesTheRangeButKeepsTheCurrentCell) {
-  const QPoint start = CellCentre(2, 4);
-  QTest::mousePress(Viewport(), Qt::LeftButton, {}, start);
-  const QPoint end = CellCentre(5, 6);  // scrolls, as the drag would
-  QTest::mouseMove(Viewport(), end);
-  QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, end);
-
+  user_input::DragCells(Grid(), 2, 4, 5, 6);
   EXPECT_EQ(selected_, (std::vector<CellEvent>{{2, 4}}));
-  EXPECT_EQ(Current(), QPoint(2, 4));
-  EXPECT_EQ(Grid()->Selection(), QRect(QPoint(2, 4), QPoint(5, 6)));
+  EXPECT_EQ(Current(), (CellEvent{2, 4}));
+  EXPECT_EQ(Grid().Selection(), (GridRect{2, 4, 5, 6}));
 }
 
 TEST_F(GridSelectionTest, ShiftPressOnlyStretchesTheRange) {
   Press(2, 3);
-  Press(4, 5, Qt::ShiftModifier);
+  Press(4, 5, user_input::Shift);
   EXPECT_EQ(selected_, (std::vector<CellEvent>{{2, 3}}));
-  EXPECT_EQ(Current(), QPoint(2, 3));
-  EXPECT_EQ(Grid()->Selection(), QRect(QPoint(2, 3), QPoint(4, 5)));
+  EXPECT_EQ(Current(), (CellEvent{2, 3}));
+  EXPECT_EQ(Grid().Selection(), (GridRect{2, 3, 4, 5}));
 }
 
 TEST_F(GridSelectionTest, SecondPressOfADoubleClickRaisesNothing) {
-  // Through the window, so that Qt itself recognises the double click.
-  const QPoint at = Viewport()->mapTo(form_.get(), CellCentre(3, 2));
-  QTest::mouseDClick(form_->windowHandle(), Qt::LeftButton, {}, at);
+  user_input::DoubleClickCell(Grid(), 3, 2);
   EXPECT_EQ(selected_, (std::vector<CellEvent>{{3, 2}}));
-  EXPECT_EQ(Current(), QPoint(3, 2));
+  EXPECT_EQ(Current(), (CellEvent{3, 2}));
 }
 
 TEST_F(GridSelectionTest, KeysThatMoveTheCurrentCellRaiseTheEvent) {
   Press(2, 15);
-  selected_.clear();
   struct KeyCase {
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    QPoint to;
+    Key key;
+    unsigned modifiers;
+    CellEvent to;
   };
   const KeyCase cases[] = {
-      {Qt::Key_Up, {}, {2, 14}},
-      {Qt::Key_Down, {}, {2, 15}},
-      {Qt::Key_Right, {}, {3, 15}},
-      {Qt::Key_Left, {}, {2, 15}},
-      {Qt::Key_Home, {}, {1, 15}},
-      {Qt::Key_End, {}, {9, 15}},
-      {Qt::Key_Home, Qt::ControlModifier, {1, 1}},
-      {Qt::Key_End, Qt::ControlModifier, {9, 19}},
+      {Key::Up, user_input::None, {2, 14}},     {Key::Down, user_input::None, {2, 15}},
+      {Key::Right, user_input::None, {3, 15}},  {Key::Left, user_input::None, {2, 15}},
+      {Key::Home, user_input::None, {1, 15}},   {Key::End, user_input::None, {9, 15}},
+      {Key::Home, user_input::Control, {1, 1}}, {Key::End, user_input::Control, {9, 19}},
   };
   for (const KeyCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "to (" << c.to.x() << ", " << c.to.y() << ")");
+    SCOPED_TRACE(testing::Message() << "to (" << c.to.col << ", " << c.to.row << ")");
     selected_.clear();
-    QTest::keyClick(Grid(), c.key, c.modifiers);
+    user_input::PressKey(Grid(), c.key, c.modifiers);
     EXPECT_EQ(Current(), c.to);
-    EXPECT_EQ(selected_, (std::vector<CellEvent>{{c.to.x(), c.to.y()}}));
-    EXPECT_EQ(Grid()->Selection(), QRect(c.to, c.to));
+    EXPECT_EQ(selected_, (std::vector<CellEvent>{c.to}));
+    EXPECT_EQ(Grid().Selection(), (GridRect{c.to.col, c.to.row, c.to.col, c.to.row}));
   }
 
   selected_.clear();
-  QTest::keyClick(Grid(), Qt::Key_PageUp);
-  EXPECT_LT(Current().y(), 19);
+  user_input::PressKey(Grid(), Key::PageUp);
+  EXPECT_LT(Current().row, 19);
   EXPECT_EQ(selected_.size(), 1u);
 
-  // Keys never leave the movable cells, and a key that moves nothing raises nothing.
-  QTest::keyClick(Grid(), Qt::Key_Home, Qt::ControlModifier);
+  // Keys never leave the movable cells, and a key that moves nothing raises
+  // nothing; a letter neither edits nor searches.
+  user_input::PressKey(Grid(), Key::Home, user_input::Control);
   selected_.clear();
-  QTest::keyClick(Grid(), Qt::Key_Up);
-  QTest::keyClick(Grid(), Qt::Key_Left);
-  QTest::keyClick(Grid(), Qt::Key_A);
-  EXPECT_EQ(Current(), QPoint(1, 1));
+  user_input::PressKey(Grid(), Key::Up);
+  user_input::PressKey(Grid(), Key::Left);
+  user_input::PressKey(Grid(), Key::Letter);
+  EXPECT_EQ(Current(), (CellEvent{1, 1}));
   EXPECT_TRUE(selected_.empty());
+  EXPECT_EQ(Grid().Cell(1, 1), "");
 }
 
 TEST_F(GridSelectionTest, ShiftArrowMovesTheCurrentCellAndGrowsTheRange) {
   Press(2, 15);
-  QTest::keyClick(Grid(), Qt::Key_Right, Qt::ShiftModifier);
-  QTest::keyClick(Grid(), Qt::Key_Down, Qt::ShiftModifier);
+  user_input::PressKey(Grid(), Key::Right, user_input::Shift);
+  user_input::PressKey(Grid(), Key::Down, user_input::Shift);
   EXPECT_EQ(selected_, (std::vector<CellEvent>{{2, 15}, {3, 15}, {3, 16}}));
-  EXPECT_EQ(Current(), QPoint(3, 16));
-  EXPECT_EQ(Grid()->Selection(), QRect(QPoint(2, 15), QPoint(3, 16)));
+  EXPECT_EQ(Current(), (CellEvent{3, 16}));
+  EXPECT_EQ(Grid().Selection(), (GridRect{2, 15, 3, 16}));
+}
+
+TEST_F(GridSelectionTest, TabLeavesTheGridWithoutMovingTheCell) {
+  user_input::PressKey(Grid(), Key::Tab);
+  EXPECT_FALSE(Grid().Focused());
+  EXPECT_EQ(Current(), (CellEvent{1, 1}));
+  EXPECT_TRUE(selected_.empty());
 }
 
 TEST_F(GridSelectionTest, WheelStepsMoveTheCurrentCellOneRow) {
-  const int scrolledTo = Grid()->verticalScrollBar()->value();
-  Wheel(1);
-  Wheel(2);
+  const int topRow = Grid().TopRow();
+  user_input::TurnWheel(Grid(), 1);
+  user_input::TurnWheel(Grid(), 2);
   EXPECT_EQ(selected_, (std::vector<CellEvent>{{1, 2}, {1, 3}, {1, 4}}));
-  EXPECT_EQ(Grid()->verticalScrollBar()->value(), scrolledTo);  // moved, not scrolled
-  Wheel(-1);
+  EXPECT_EQ(Grid().TopRow(), topRow);  // moved, not scrolled
+  user_input::TurnWheel(Grid(), -1);
   EXPECT_EQ(selected_.back(), (CellEvent{1, 3}));
-  EXPECT_EQ(Current(), QPoint(1, 3));
+  EXPECT_EQ(Current(), (CellEvent{1, 3}));
 
   // Never above row 1 nor below row 19.
   selected_.clear();
-  Wheel(-5);
-  EXPECT_EQ(Current(), QPoint(1, 1));
+  user_input::TurnWheel(Grid(), -5);
+  EXPECT_EQ(Current(), (CellEvent{1, 1}));
   EXPECT_EQ(selected_.size(), 2u);
   Press(4, 18);
   selected_.clear();
-  Wheel(3);
-  EXPECT_EQ(Current(), QPoint(4, 19));
+  user_input::TurnWheel(Grid(), 3);
+  EXPECT_EQ(Current(), (CellEvent{4, 19}));
   EXPECT_EQ(selected_, (std::vector<CellEvent>{{4, 19}}));
 }
 
 TEST_F(GridSelectionTest, ProgramWritesRaiseNothing) {
   LabelDeviceTable(form_->Table());
   form_->Table().SetCell(1, 1, "/dev/hidraw0");
-  QCoreApplication::processEvents();
+  user_input::ProcessMessages();
   EXPECT_TRUE(selected_.empty());
-  EXPECT_EQ(Current(), QPoint(1, 1));
+  EXPECT_EQ(Current(), (CellEvent{1, 1}));
 }
 
 TEST_F(GridSelectionTest, HandlerCanRefuseTheCell) {
-  form_->StringGrid1->OnSelectCell = [this](QObject*, int ACol, int ARow, bool& CanSelect) {
+  Grid().OnSelectCell = [this](Component*, int ACol, int ARow, bool& CanSelect) {
     selected_.push_back({ACol, ARow});
     CanSelect = false;
   };
   Press(3, 3);
-  QTest::keyClick(Grid(), Qt::Key_Down);
+  user_input::PressKey(Grid(), Key::Down);
   EXPECT_EQ(selected_, (std::vector<CellEvent>{{3, 3}, {1, 2}}));
-  EXPECT_EQ(Current(), QPoint(1, 1));
+  EXPECT_EQ(Current(), (CellEvent{1, 1}));
+}
+
+TEST_F(GridSelectionTest, SelectionTellsTheHandlerWhichDeviceIsCurrent) {
+  Press(4, 7);
+  // The line names the column as its fixed cell does (empty while unlabelled).
+  EXPECT_EQ(form_->StaticText3->Caption(), "Работаем с устройством № " + Grid().Cell(4, 0));
 }
 
 }  // namespace

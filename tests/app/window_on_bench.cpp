@@ -1,11 +1,9 @@
 #include "tests/app/window_on_bench.h"
 
-#include <QAbstractItemModel>
-#include <QTest>
-
 #include "hid/hid_library.h"
 #include "inventory/device_slots.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/widgets/application.h"
+#include "tests/support/widgets/user_input.h"
 
 const char* const BenchDevicesJson = R"([
   {"node": 0, "bus": "usb", "vendor_id": "0x046D", "product_id": "0xC31C", "version": "0x6400",
@@ -44,16 +42,15 @@ void ResetDeviceSlots() {
 void WindowOnBenchTest::SetUp() {
   ResetDeviceSlots();
   savedPresenter_ = SetMessageBoxPresenter(
-      [this](const MessageBoxRequest& request) { boxes_.push_back(request.text.toStdString()); });
+      [this](const MessageBoxRequest& request) { boxes_.push_back(request.text); });
   if (!StartBench(BenchDevicesJson)) {
     // A skip ends the test here; a bench that would not start must too.
     if (!IsSkipped()) GTEST_FAIL() << "no virtual bench";
     return;
   }
-  form_ = std::make_unique<TForm1>(qApp);
-  ASSERT_TRUE(form_->Button2->isEnabled()) << "libhid.so was not bound";
-  form_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  form_ = std::make_unique<TForm1>(Application::Instance());
+  ASSERT_TRUE(form_->Button2->Enabled()) << "libhid.so was not bound";
+  user_input::ShowAndWait(*form_);
 }
 
 void WindowOnBenchTest::TearDown() {
@@ -65,26 +62,15 @@ void WindowOnBenchTest::TearDown() {
 }
 
 std::string WindowOnBenchTest::Shown(int col, int row) const {
-  const QAbstractItemModel* model = form_->StringGrid1->model();
-  const QVariant text =
-      row < StringGrid::FixedRows
-          ? model->headerData(col - StringGrid::FixedCols, Qt::Horizontal)
-          : model->index(row - StringGrid::FixedRows, col - StringGrid::FixedCols).data();
-  return text.toString().toStdString();
+  return form_->StringGrid1->Cell(col, row);
 }
 
 void WindowOnBenchTest::PressCell(int col, int row) {
-  StringGrid* grid = form_->StringGrid1;
-  const QModelIndex cell =
-      grid->model()->index(row - StringGrid::FixedRows, col - StringGrid::FixedCols);
-  grid->scrollTo(cell);
-  const QPoint at = grid->visualRect(cell).center();
-  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+  user_input::PressCell(*form_->StringGrid1, col, row);
 }
 
-void WindowOnBenchTest::Click(QPushButton* button) {
-  QTest::mouseClick(button, Qt::LeftButton);
+void WindowOnBenchTest::Click(Button* button) {
+  user_input::ClickButton(*button);
 }
 
 std::string WindowOnBenchTest::DevicePath(int node) {

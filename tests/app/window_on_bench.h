@@ -1,11 +1,11 @@
-// The main window as the operator meets it: shown offscreen, bound to the real
+// The main window as the operator meets it: shown, bound to the real
 // libhid.so, over a virtual bench of six HID devices, with every message box
-// recorded instead of shown.
+// recorded instead of shown. Through the window class library's interface and
+// the user's input (user_input.h) only.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QPushButton>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,9 +32,10 @@ class WindowOnBenchTest : public VirtualBenchTest {
 
   // What the grid shows in a cell, grid coordinates, the fixed row included.
   std::string Shown(int col, int row) const;
-  // A real left press and release on the middle of a cell.
+  // A left press and release on the middle of a cell, and a click on a
+  // button, as the user makes them.
   void PressCell(int col, int row);
-  void Click(QPushButton* button);
+  void Click(Button* button);
 
   // The path the search shows for hidrawN.
   std::string DevicePath(int node);

@@ -1,4 +1,4 @@
-#include "platform/widgets/termination_requests.h"
+#include "platform/widgets/qt/termination_requests.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

@@ -1,15 +1,10 @@
-// The message box, the exception display and the title they carry.
+// The message box, the exception display and the title they carry, through
+// the window class library's interface only.
 #include "platform/widgets/message_boxes.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
-#include <QProxyStyle>
-#include <QTimer>
 #include <ostream>
-#include <vector>
 
 #include "platform/widgets/application_title.h"
 #include "tests/support/message_box_recording_test.h"
@@ -28,8 +23,7 @@ void PrintTo(const TextCase& c, std::ostream* os) {
 class ExceptionDisplayTextTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(ExceptionDisplayTextTest, AppendsAFullStopAfterCharactersAboveIt) {
-  EXPECT_EQ(ExceptionDisplayText(QString::fromUtf8(GetParam().message)),
-            QString::fromUtf8(GetParam().shown));
+  EXPECT_EQ(ExceptionDisplayText(GetParam().message), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, ExceptionDisplayTextTest,
@@ -57,8 +51,7 @@ void PrintTo(const TitleCase& c, std::ostream* os) {
 class ApplicationTitleTest : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(ApplicationTitleTest, ComesFromTheExecutableName) {
-  EXPECT_EQ(ApplicationTitleFromPath(QString::fromUtf8(GetParam().path)),
-            QString::fromUtf8(GetParam().title));
+  EXPECT_EQ(ApplicationTitleFromPath(GetParam().path), GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitleTest,
@@ -75,7 +68,7 @@ TEST_F(MessageBoxesTest, ShowMessageHasNoIconAndTheApplicationTitle) {
   ShowMessage("Нет доступа к устройству");
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].kind, MessageBoxRequest::Kind::Message);
-  EXPECT_EQ(shown_[0].text, QString::fromUtf8("Нет доступа к устройству"));
+  EXPECT_EQ(shown_[0].text, "Нет доступа к устройству");
   EXPECT_EQ(shown_[0].title, ApplicationTitle());
 }
 
@@ -84,63 +77,9 @@ TEST_F(MessageBoxesTest, ShowExceptionIsAnErrorBoxWithTheTextRule) {
   ShowException(Exception(""));
   ASSERT_EQ(shown_.size(), 2u);
   EXPECT_EQ(shown_[0].kind, MessageBoxRequest::Kind::Error);
-  EXPECT_EQ(shown_[0].text, QStringLiteral("Device lost."));
+  EXPECT_EQ(shown_[0].text, "Device lost.");
   EXPECT_EQ(shown_[0].title, ApplicationTitle());
-  EXPECT_EQ(shown_[1].text, QString());
-}
-
-// A desktop theme that puts pictures on dialog buttons, as some do.
-class ButtonIconsStyle : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returnData) const override {
-    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-  }
-};
-
-// The real modal boxes, closed by clicking their OK button as a person would.
-TEST(ModalMessageBoxTest, ShowsModalBoxesWithOneOkButtonUntilClosed) {
-  int argc = 1;
-  char name[] = "message_boxes_test";
-  char* argv[] = {name, nullptr};
-  QApplication application(argc, argv);
-  QApplication::setStyle(new ButtonIconsStyle);
-
-  struct Seen {
-    QString title, text;
-    QMessageBox::Icon icon;
-    int buttons;
-    bool okHasIcon;
-    bool modal;
-  };
-  std::vector<Seen> seen;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    seen.push_back({box->windowTitle(), box->text(), box->icon(),
-                    static_cast<int>(box->buttons().size()),
-                    !box->button(QMessageBox::Ok)->icon().isNull(), box->isModal()});
-    box->button(QMessageBox::Ok)->click();
-  });
-  closer.start(10);
-
-  ShowMessage("Search finished");
-  ShowException(Exception("Device lost"));
-
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].title, QStringLiteral("Message_boxes_test"));
-  EXPECT_EQ(seen[0].text, QStringLiteral("Search finished"));
-  EXPECT_EQ(seen[0].icon, QMessageBox::NoIcon);
-  EXPECT_EQ(seen[0].buttons, 1);
-  EXPECT_FALSE(seen[0].okHasIcon);
-  EXPECT_TRUE(seen[0].modal);
-  EXPECT_EQ(seen[1].title, QStringLiteral("Message_boxes_test"));
-  EXPECT_EQ(seen[1].text, QStringLiteral("Device lost."));
-  EXPECT_EQ(seen[1].icon, QMessageBox::Critical);
-  EXPECT_EQ(seen[1].buttons, 1);
-  EXPECT_FALSE(seen[1].okHasIcon);
+  EXPECT_EQ(shown_[1].text, "");
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "platform/widgets/qt/qt_controls.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kTextTopGap = 3;
+
+void PlaceControl(QWidget& widget, const ControlLayout& layout) {
+  widget.setObjectName(QString::fromStdString(layout.name));
+  widget.setGeometry(layout.left, layout.top, layout.width, layout.height);
+}
+
+Qt::Alignment HorizontalAlignment(TextAlignment alignment) {
+  switch (alignment) {
+    case TextAlignment::LeftJustify:
+      return Qt::AlignLeft;
+    case TextAlignment::RightJustify:
+      return Qt::AlignRight;
+    case TextAlignment::Center:
+      return Qt::AlignHCenter;
+  }
+  return Qt::AlignLeft;
+}
+
+}  // namespace
+
+Bounds WidgetBounds(const QWidget& widget) {
+  const QRect geometry = widget.geometry();
+  return {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+}
+
+QtButton::QtButton(Component* owner, const ControlLayout& layout, QWidget* parent)
+    : QPushButton(parent), Button(owner, layout.name) {
+  PlaceControl(*this, layout);
+  setFont(LayoutQFont(layout.font));
+  QPalette palette = OwnPalette();
+  palette.setColor(QPalette::ButtonText, LayoutQColor(layout.font.color));
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                   LayoutQColor(Color{Color::System::GrayText}));
+  setPalette(palette);
+  setText(QString::fromStdString(layout.caption));
+  // Enter presses the button that has the focus, not a default one.
+  setAutoDefault(false);
+  connect(this, &QAbstractButton::clicked, this, [this] { RaiseClick(); });
+}
+
+Bounds QtButton::BoundsRect() const {
+  return WidgetBounds(*this);
+}
+
+QtStaticText::QtStaticText(Component* owner, const ControlLayout& layout, QWidget* parent)
+    : QLabel(parent), StaticText(owner, layout.name) {
+  PlaceControl(*this, layout);
+  setFont(LayoutQFont(layout.font));
+  QPalette palette = OwnPalette();
+  palette.setColor(QPalette::Window, LayoutQColor(layout.color));
+  palette.setColor(QPalette::WindowText, LayoutQColor(layout.font.color));
+  setPalette(palette);
+  setAutoFillBackground(true);
+  frame_ = StaticTextFrame(layout);
+  // The text starts a few pixels below the frame, as the window has always
+  // drawn it.
+  setContentsMargins(frame_.width, frame_.width + kTextTopGap, frame_.width, frame_.width);
+  setTextFormat(Qt::PlainText);
+  setAlignment(HorizontalAlignment(layout.alignment) | Qt::AlignTop);
+  setText(QString::fromStdString(layout.caption));
+  setFocusPolicy(Qt::NoFocus);
+}
+
+Bounds QtStaticText::BoundsRect() const {
+  return WidgetBounds(*this);
+}
+
+void QtStaticText::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  QPainter painter(this);
+  DrawEdgeFrame(painter, rect(), frame_);
+}

@@ -1,0 +1,373 @@
+#include "platform/widgets/qt/qt_string_grid.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/widgets/exception.h"
+#include "platform/widgets/qt/qt_controls.h"
+#include "platform/widgets/qt/qt_grid_painting.h"
+#include "platform/widgets/qt/qt_layout_look.h"
+
+namespace {
+
+// The lines between cells.
+const QColor kGridLine(160, 160, 160);
+
+// A size per column (row) from the layout: its own list, or the default.
+QList<int> Sizes(const std::vector<int>& given, int count, int defaultSize) {
+  QList<int> sizes;
+  for (int i = 0; i < count; ++i)
+    sizes.append(i < static_cast<int>(given.size()) ? given[i] : defaultSize);
+  return sizes;
+}
+
+}  // namespace
+
+GridCells::GridCells(int colCount, int rowCount, QObject* parent)
+    : QAbstractTableModel(parent), colCount_(colCount), rowCount_(rowCount) {
+  for (int i = 0; i < colCount * rowCount; ++i) texts_.append(QString());
+}
+
+QString GridCells::Cell(int col, int row) const {
+  if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) return {};
+  return texts_[row * colCount_ + col];
+}
+
+bool GridCells::SetCell(int col, int row, const QString& text) {
+  if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) return false;
+  texts_[row * colCount_ + col] = text;
+  if (row == 0 && col > 0) {
+    emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+  } else if (col == 0 && row > 0) {
+    emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+  } else if (col > 0 && row > 0) {
+    const QModelIndex cell = index(row - 1, col - 1);
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+  }
+  return true;
+}
+
+int GridCells::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rowCount_ - QtStringGrid::kFixedRows;
+}
+
+int GridCells::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : colCount_ - QtStringGrid::kFixedCols;
+}
+
+QVariant GridCells::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    return {};
+  if (role == Qt::DisplayRole) return Cell(index.column() + 1, index.row() + 1);
+  if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+  return {};
+}
+
+QVariant GridCells::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) {
+    if (section < 0 || section >= columnCount()) return {};
+    return Cell(section + 1, 0);
+  }
+  if (section < 0 || section >= rowCount()) return {};
+  return Cell(0, section + 1);
+}
+
+Qt::ItemFlags GridCells::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QtStringGrid::QtStringGrid(Component* owner, const ControlLayout& layout, QWidget* parent)
+    : QTableView(parent),
+      StringGrid(owner, layout.name),
+      cells_(layout.grid.colCount, layout.grid.rowCount, this) {
+  const GridLayout& grid = layout.grid;
+  if (grid.fixedCols != kFixedCols || grid.fixedRows != kFixedRows || grid.colCount <= kFixedCols ||
+      grid.rowCount <= kFixedRows)
+    throw Exception("String grid " + layout.name +
+                    ": only one fixed column and one fixed row, and cells beside them");
+  setObjectName(QString::fromStdString(layout.name));
+  setGeometry(layout.left, layout.top, layout.width, layout.height);
+  setPalette(OwnPalette());
+  setFont(LayoutQFont(layout.font));
+  // Each cell draws the lines after it, in the grid's width.
+  setShowGrid(false);
+  const GridLook look{std::max(grid.gridLineWidth, 1), kGridLine, LayoutQColor(grid.fixedColor),
+                      LayoutQColor(layout.font.color)};
+  look_ = look;
+  setHorizontalHeader(new FixedCellsHeader(Qt::Horizontal, look, this));
+  setVerticalHeader(new FixedCellsHeader(Qt::Vertical, look, this));
+  setItemDelegate(new CellDelegate(look, this));
+
+  setEditTriggers(NoEditTriggers);
+  setSelectionMode(grid.options & goRangeSelect ? ContiguousSelection : SingleSelection);
+  setSelectionBehavior(SelectItems);
+  setTabKeyNavigation(false);
+  setWordWrap(false);
+  setTextElideMode(Qt::ElideNone);
+  setCornerButtonEnabled(false);
+  setHorizontalScrollMode(ScrollPerItem);
+  setVerticalScrollMode(ScrollPerItem);
+
+  QHeaderView* columns = horizontalHeader();
+  columns->setSectionResizeMode(grid.options & goColSizing ? QHeaderView::Interactive
+                                                           : QHeaderView::Fixed);
+  columns->setSectionsClickable(false);
+  columns->setHighlightSections(false);
+  columns->setStretchLastSection(false);
+  columns->setMinimumSectionSize(0);
+  columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  QHeaderView* rows = verticalHeader();
+  rows->setSectionResizeMode(grid.options & goRowSizing ? QHeaderView::Interactive
+                                                        : QHeaderView::Fixed);
+  rows->setSectionsClickable(false);
+  rows->setHighlightSections(false);
+  rows->setMinimumSectionSize(0);
+  rows->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  // The view offers no text for its corner; its corner button is painted here.
+  corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+  if (corner_ != nullptr) corner_->installEventFilter(this);
+
+  colWidths_ = Sizes(grid.colWidths, grid.colCount, grid.defaultColWidth);
+  rowHeights_ = Sizes(grid.rowHeights, grid.rowCount, grid.defaultRowHeight);
+  gridLineWidth_ = std::max(grid.gridLineWidth, 1);
+  setModel(&cells_);
+  ApplySizes();
+  MoveCurrent(cells_.index(0, 0), false);  // the start raises no event
+}
+
+Bounds QtStringGrid::BoundsRect() const {
+  return WidgetBounds(*this);
+}
+
+std::string QtStringGrid::Cell(int col, int row) const {
+  return cells_.Cell(col, row).toStdString();
+}
+
+void QtStringGrid::SetCell(int col, int row, const std::string& text) {
+  if (!cells_.SetCell(col, row, QString::fromStdString(text))) return;
+  if (col == 0 && row == 0 && corner_ != nullptr) corner_->update();
+}
+
+int QtStringGrid::ColWidth(int col) const {
+  if (col < 0 || col >= ColCount()) return 0;
+  const int pitch = col < kFixedCols ? verticalHeader()->width()
+                                     : horizontalHeader()->sectionSize(col - kFixedCols);
+  return pitch - gridLineWidth_;
+}
+
+int QtStringGrid::RowHeight(int row) const {
+  if (row < 0 || row >= RowCount()) return 0;
+  const int pitch = row < kFixedRows ? horizontalHeader()->height()
+                                     : verticalHeader()->sectionSize(row - kFixedRows);
+  return pitch - gridLineWidth_;
+}
+
+void QtStringGrid::ApplySizes() {
+  // The fixed column is the vertical header and the fixed row the horizontal
+  // one. A section holds its cell and the line after it.
+  const int line = gridLineWidth_;
+  verticalHeader()->setFixedWidth(colWidths_.front() + line);
+  horizontalHeader()->setFixedHeight(rowHeights_.front() + line);
+  for (int col = kFixedCols; col < colWidths_.size(); ++col)
+    horizontalHeader()->resizeSection(col - kFixedCols, colWidths_[col] + line);
+  for (int row = kFixedRows; row < rowHeights_.size(); ++row)
+    verticalHeader()->resizeSection(row - kFixedRows, rowHeights_[row] + line);
+}
+
+bool QtStringGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == corner_ && event->type() == QEvent::Paint) {
+    PaintCorner();
+    return true;
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
+void QtStringGrid::PaintCorner() {
+  QPainter painter(corner_);
+  PaintFixedCell(painter, corner_->rect(), cells_.Cell(0, 0), look_);
+}
+
+QModelIndex QtStringGrid::IndexOf(int col, int row) const {
+  return cells_.index(row - kFixedRows, col - kFixedCols);
+}
+
+QRect QtStringGrid::ShowCell(int col, int row) {
+  const int modelCol = std::max(col - kFixedCols, 0);
+  const int modelRow = std::max(row - kFixedRows, 0);
+  scrollTo(cells_.index(modelRow, modelCol));
+  QRect rect = visualRect(cells_.index(modelRow, modelCol));
+  // A fixed cell lies in a header, left of (above) the viewport.
+  if (col < kFixedCols) rect.moveLeft(-verticalHeader()->width());
+  if (col < kFixedCols) rect.setWidth(verticalHeader()->width());
+  if (row < kFixedRows) rect.moveTop(-horizontalHeader()->height());
+  if (row < kFixedRows) rect.setHeight(horizontalHeader()->height());
+  return rect;
+}
+
+int QtStringGrid::LeftCol() const {
+  return horizontalHeader()->logicalIndexAt(0) + kFixedCols;
+}
+
+int QtStringGrid::TopRow() const {
+  return verticalHeader()->logicalIndexAt(0) + kFixedRows;
+}
+
+int QtStringGrid::Col() const {
+  return currentIndex().column() + kFixedCols;
+}
+int QtStringGrid::Row() const {
+  return currentIndex().row() + kFixedRows;
+}
+
+GridRect QtStringGrid::Selection() const {
+  const QModelIndex current = currentIndex();
+  const QModelIndex anchor = anchor_.isValid() ? QModelIndex(anchor_) : current;
+  const int anchorCol = anchor.column() + kFixedCols, anchorRow = anchor.row() + kFixedRows;
+  const int col = current.column() + kFixedCols, row = current.row() + kFixedRows;
+  return {std::min(anchorCol, col), std::min(anchorRow, row), std::max(anchorCol, col),
+          std::max(anchorRow, row)};
+}
+
+bool QtStringGrid::RaiseSelectCell(const QModelIndex& cell) {
+  return StringGrid::RaiseSelectCell(cell.column() + kFixedCols, cell.row() + kFixedRows);
+}
+
+void QtStringGrid::MoveCurrent(const QModelIndex& cell, bool keepAnchor) {
+  if (!keepAnchor || !anchor_.isValid()) anchor_ = cell;
+  selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+  SelectRange();
+}
+
+void QtStringGrid::MoveAnchor(const QModelIndex& cell) {
+  anchor_ = cell;
+  SelectRange();
+}
+
+void QtStringGrid::SelectRange() {
+  const GridRect range = Selection();
+  const QModelIndex topLeft = IndexOf(range.left, range.top);
+  const QModelIndex bottomRight = IndexOf(range.right, range.bottom);
+  selectionModel()->select(QItemSelection(topLeft, bottomRight),
+                           QItemSelectionModel::ClearAndSelect);
+}
+
+void QtStringGrid::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  // The second press of a double click belongs to the double click alone.
+  if (event->button() != Qt::LeftButton || event->flags() & Qt::MouseEventCreatedDoubleClick)
+    return;
+  const QModelIndex cell = indexAt(event->position().toPoint());
+  if (!cell.isValid()) return;
+  if (event->modifiers() & Qt::ShiftModifier) {
+    MoveAnchor(cell);
+  } else {
+    if (!RaiseSelectCell(cell)) return;
+    MoveCurrent(cell, false);
+  }
+  dragging_ = true;
+}
+
+void QtStringGrid::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
+  const QModelIndex cell = indexAt(event->position().toPoint());
+  if (cell.isValid() && cell != QModelIndex(anchor_)) MoveAnchor(cell);
+}
+
+void QtStringGrid::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::LeftButton) dragging_ = false;
+}
+
+void QtStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+}
+
+void QtStringGrid::keyPressEvent(QKeyEvent* event) {
+  CursorAction action;
+  switch (event->key()) {
+    case Qt::Key_Up:
+      action = MoveUp;
+      break;
+    case Qt::Key_Down:
+      action = MoveDown;
+      break;
+    case Qt::Key_Left:
+      action = MoveLeft;
+      break;
+    case Qt::Key_Right:
+      action = MoveRight;
+      break;
+    case Qt::Key_Home:
+      action = MoveHome;
+      break;
+    case Qt::Key_End:
+      action = MoveEnd;
+      break;
+    case Qt::Key_PageUp:
+      action = MovePageUp;
+      break;
+    case Qt::Key_PageDown:
+      action = MovePageDown;
+      break;
+    default:
+      // No other key selects, searches or edits.
+      event->ignore();
+      return;
+  }
+  event->accept();
+  const QModelIndex target = moveCursor(action, event->modifiers());
+  if (!target.isValid() || target == currentIndex()) return;
+  if (!RaiseSelectCell(target)) return;
+  MoveCurrent(target, event->modifiers() & Qt::ShiftModifier);
+  scrollTo(target);
+}
+
+void QtStringGrid::wheelEvent(QWheelEvent* event) {
+  // The wheel moves the current cell; the view scrolls only to follow it.
+  event->accept();
+  wheelRemainder_ += event->angleDelta().y();
+  while (std::abs(wheelRemainder_) >= QWheelEvent::DefaultDeltasPerStep) {
+    const int step = wheelRemainder_ > 0 ? -1 : 1;  // away from the user is up
+    wheelRemainder_ += step * QWheelEvent::DefaultDeltasPerStep;
+    const QModelIndex current = currentIndex();
+    const QModelIndex target = current.sibling(current.row() + step, current.column());
+    if (!target.isValid()) continue;
+    if (!RaiseSelectCell(target)) continue;
+    MoveCurrent(target, false);
+    scrollTo(target);
+  }
+}
+
+void QtStringGrid::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  // At the end of its range the view would align the last column (row) with
+  // the far edge and so show only part of the first one in view.
+  if (AlignToScrollPosition()) viewport()->update();
+}
+
+bool QtStringGrid::AlignToScrollPosition() {
+  bool moved = false;
+  const auto align = [&moved](QHeaderView* header, const QScrollBar* bar) {
+    const int first = header->logicalIndex(bar->value());
+    if (first < 0) return;
+    const int wholeOffset = header->sectionPosition(first);
+    if (header->offset() == wholeOffset) return;
+    header->setOffset(wholeOffset);
+    moved = true;
+  };
+  align(horizontalHeader(), horizontalScrollBar());
+  align(verticalHeader(), verticalScrollBar());
+  return moved;
+}
