@@ -8,7 +8,8 @@
 //   HIDIOCGRAWINFO, HIDIOCGRDESCSIZE, HIDIOCGRDESC, one read each of the
 //   manufacturer and product (openat through a directory descriptor), close.
 // - FirstSearchInFreshProcess: the search a user gets, the first one of a
-//   new process (forked for each run), against the floor run the same way.
+//   new process (forked for each run), against the floor run the same way,
+//   with the page faults each run takes there (measured_faults, floor_faults).
 // - SearchAmong64Nodes: RepeatSearch on a bench of 64 nodes (the search
 //   visits eight), against the floor of those eight on the same bench: its
 //   ratio must be RepeatSearch's, as the cost must not grow with the nodes.

@@ -1,5 +1,6 @@
 #include "benchmarks/support/side_by_side.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,74 +11,99 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// One run's time and, for a run in a fresh process, the page faults it took:
+// there every page of code, data and heap that the run touches first costs
+// one, which a run in a warm process does not pay.
+struct Sample {
+  double seconds = -1;  // -1: the run did not report
+  long faults = 0;
+};
+
 double ThreadCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double CpuSeconds(const std::function<void()>& run) {
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+Sample CpuSeconds(const std::function<void()>& run) {
   const double start = ThreadCpuSeconds();
   run();
-  return ThreadCpuSeconds() - start;
+  return {ThreadCpuSeconds() - start};
 }
 
-double Seconds(const std::function<void()>& run) {
+Sample Seconds(const std::function<void()>& run) {
   const auto start = Clock::now();
   run();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return {std::chrono::duration<double>(Clock::now() - start).count()};
 }
 
-// Forks a child that runs once and writes its time into a pipe; -1 when the
-// child could not be made or did not report.
-double SecondsInFreshProcess(const std::function<void()>& run) {
+// Forks a child that runs once and writes its sample into a pipe; a sample
+// without time when the child could not be made or did not report.
+Sample InFreshProcess(const std::function<void()>& run) {
   int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return -1;
+  if (pipe(pipeEnds) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
-    const double seconds = Seconds(run);
-    const bool written = write(pipeEnds[1], &seconds, sizeof seconds) == sizeof seconds;
+    const long faultsBefore = MinorFaults();
+    Sample sample = Seconds(run);
+    sample.faults = MinorFaults() - faultsBefore;
+    const bool written = write(pipeEnds[1], &sample, sizeof sample) == sizeof sample;
     _exit(written ? 0 : 1);
   }
   close(pipeEnds[1]);
-  double seconds = -1;
-  if (child < 0 || read(pipeEnds[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
+  Sample sample;
+  if (child < 0 || read(pipeEnds[0], &sample, sizeof sample) != sizeof sample) sample = {};
   close(pipeEnds[0]);
   if (child > 0) waitpid(child, nullptr, 0);
-  return seconds;
+  return sample;
 }
 
-void Run(benchmark::State& state, const std::function<double(const std::function<void()>&)>& time,
-         const std::function<void()>& measured, const std::function<void()>& floor) {
-  double measuredSeconds = 0;
-  double floorSeconds = 0;
+void Run(benchmark::State& state, const std::function<Sample(const std::function<void()>&)>& take,
+         const std::function<void()>& measured, const std::function<void()>& floor,
+         bool countFaults) {
+  Sample measuredTotal{0, 0};
+  Sample floorTotal{0, 0};
   bool measuredFirst = true;
   for (auto _ : state) {
-    const double first = time(measuredFirst ? measured : floor);
-    const double second = time(measuredFirst ? floor : measured);
-    if (first < 0 || second < 0) {
+    const Sample first = take(measuredFirst ? measured : floor);
+    const Sample second = take(measuredFirst ? floor : measured);
+    if (first.seconds < 0 || second.seconds < 0) {
       state.SkipWithError("a run in a fresh process did not report");
       return;
     }
-    measuredSeconds += measuredFirst ? first : second;
-    floorSeconds += measuredFirst ? second : first;
+    const Sample& measuredSample = measuredFirst ? first : second;
+    const Sample& floorSample = measuredFirst ? second : first;
+    measuredTotal.seconds += measuredSample.seconds;
+    measuredTotal.faults += measuredSample.faults;
+    floorTotal.seconds += floorSample.seconds;
+    floorTotal.faults += floorSample.faults;
     measuredFirst = !measuredFirst;
   }
   const double runs = static_cast<double>(state.iterations());
-  state.counters["measured_us"] = measuredSeconds / runs * 1e6;
-  state.counters["floor_us"] = floorSeconds / runs * 1e6;
-  state.counters["ratio"] = floorSeconds > 0 ? measuredSeconds / floorSeconds : 0;
+  state.counters["measured_us"] = measuredTotal.seconds / runs * 1e6;
+  state.counters["floor_us"] = floorTotal.seconds / runs * 1e6;
+  state.counters["ratio"] = floorTotal.seconds > 0 ? measuredTotal.seconds / floorTotal.seconds : 0;
+  if (countFaults) {
+    state.counters["measured_faults"] = static_cast<double>(measuredTotal.faults) / runs;
+    state.counters["floor_faults"] = static_cast<double>(floorTotal.faults) / runs;
+  }
 }
 
 }  // namespace
 
 void SideBySide(benchmark::State& state, const std::function<void()>& measured,
                 const std::function<void()>& floor, RunTime runTime) {
-  Run(state, runTime == RunTime::Wall ? Seconds : CpuSeconds, measured, floor);
+  Run(state, runTime == RunTime::Wall ? Seconds : CpuSeconds, measured, floor, false);
 }
 
 void SideBySideInFreshProcesses(benchmark::State& state, const std::function<void()>& measured,
                                 const std::function<void()>& floor) {
-  Run(state, SecondsInFreshProcess, measured, floor);
+  Run(state, InFreshProcess, measured, floor, true);
 }

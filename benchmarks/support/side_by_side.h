@@ -20,6 +20,7 @@ void SideBySide(benchmark::State& state, const std::function<void()>& measured,
 
 // The same, with each run made as the first thing of a new process: a child
 // forked for each run does it once and reports its time, so that nothing a
-// run leaves in the process helps the next.
+// run leaves in the process helps the next. The counters measured_faults and
+// floor_faults give each one's page faults per run.
 void SideBySideInFreshProcesses(benchmark::State& state, const std::function<void()>& measured,
                                 const std::function<void()>& floor);

@@ -28,8 +28,10 @@ namespace {
 constexpr DWORD InterfaceActive = 0x00000001;
 
 struct DeviceInfoSet {
-  std::string sysfsRoot;
   std::string devRoot;
+  // The class directory the snapshot was listed from, kept open so that a
+  // member is looked up there by name alone.
+  int classDirectory = -1;
   std::vector<unsigned> nodes;
 };
 
@@ -67,11 +69,12 @@ HDEVINFO WINAPI SetupDiGetClassDevsA(const GUID* ClassGuid, PCSTR Enumerator, HW
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return INVALID_HANDLE_VALUE;
   }
-  set->sysfsRoot = SysfsRoot();
   set->devRoot = DevRoot();
-  auto nodes = ListHidrawNodes(set->sysfsRoot);
+  set->classDirectory = OpenHidrawClass(SysfsRoot());
+  auto nodes = set->classDirectory < 0 ? std::nullopt : ListHidrawNodes(set->classDirectory);
   if (!nodes) {
     SetLastError(static_cast<DWORD>(errno));
+    if (set->classDirectory >= 0) close(set->classDirectory);
     delete set;
     return INVALID_HANDLE_VALUE;
   }
@@ -124,8 +127,7 @@ BOOL WINAPI SetupDiGetDeviceInterfaceDetailA(
   if (DeviceInterfaceDetailDataSize < required) return Fail(ERROR_INSUFFICIENT_BUFFER);
   // The snapshot may have outlived the device. Its class entry goes with it;
   // the entry is a link, and where it leads needs no walking to tell that.
-  if (faccessat(AT_FDCWD, HidrawClassEntry(set->sysfsRoot, *node).c_str(), F_OK,
-                AT_SYMLINK_NOFOLLOW) != 0)
+  if (faccessat(set->classDirectory, HidrawNodeName(*node).c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0)
     return Fail(ERROR_DEVICE_NOT_CONNECTED);
 
   std::memcpy(DeviceInterfaceDetailData->DevicePath, path.c_str(), path.size() + 1);
@@ -140,6 +142,7 @@ BOOL WINAPI SetupDiGetDeviceInterfaceDetailA(
 BOOL WINAPI SetupDiDestroyDeviceInfoList(HDEVINFO DeviceInfoSet) {
   const auto* set = liveSets.Remove(DeviceInfoSet);
   if (set == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  close(set->classDirectory);
   delete set;
   return TRUE;
 }

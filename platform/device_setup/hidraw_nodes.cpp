@@ -1,11 +1,14 @@
 #include "platform/device_setup/hidraw_nodes.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <memory>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -25,17 +28,37 @@ std::optional<unsigned> HidrawNodeNumber(std::string_view name) {
   return number;
 }
 
-std::optional<std::vector<unsigned>> ListHidrawNodes(const std::string& sysfsRoot) {
-  const std::string classDir = sysfsRoot + "/class/hidraw";
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(classDir.c_str()), closedir);
-  if (!dir) return std::nullopt;
+int OpenHidrawClass(const std::string& sysfsRoot) {
+  return open((sysfsRoot + "/class/hidraw").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+std::optional<std::vector<unsigned>> ListHidrawNodes(int classDirectory) {
+  // The entries straight from the kernel into a buffer on the stack: a
+  // directory stream would add a status query and a buffer of its own.
+  alignas(dirent64) char buffer[4096];
   std::vector<unsigned> nodes;
-  errno = 0;
-  while (const dirent* entry = readdir(dir.get())) {
-    if (const auto number = HidrawNodeNumber(entry->d_name)) nodes.push_back(*number);
+  ssize_t length;
+  while ((length = getdents64(classDirectory, buffer, sizeof buffer)) > 0) {
+    for (ssize_t at = 0; at < length;) {
+      dirent64 entry;
+      std::memcpy(&entry, buffer + at, offsetof(dirent64, d_name));
+      const char* const name = buffer + at + offsetof(dirent64, d_name);
+      if (const auto number = HidrawNodeNumber(name)) nodes.push_back(*number);
+      at += entry.d_reclen;
+    }
   }
-  if (errno != 0) return std::nullopt;
+  if (length < 0) return std::nullopt;
   std::sort(nodes.begin(), nodes.end());
+  return nodes;
+}
+
+std::optional<std::vector<unsigned>> ListHidrawNodes(const std::string& sysfsRoot) {
+  const int classDirectory = OpenHidrawClass(sysfsRoot);
+  if (classDirectory < 0) return std::nullopt;
+  auto nodes = ListHidrawNodes(classDirectory);
+  const int error = errno;
+  close(classDirectory);
+  errno = error;
   return nodes;
 }
 

@@ -9,9 +9,17 @@
 // The number N of a node named "hidrawN", or nullopt for any other name.
 std::optional<unsigned> HidrawNodeNumber(std::string_view name);
 
-// The numbers of the nodes under <sysfsRoot>/class/hidraw, in ascending order
-// (hidraw2 before hidraw10). nullopt, with errno set, when the class
-// directory cannot be read, as on a kernel without hidraw.
+// <sysfsRoot>/class/hidraw, opened for listing and for looking up its entries
+// by name; -1, with errno set, when it cannot be opened, as on a kernel
+// without hidraw.
+int OpenHidrawClass(const std::string& sysfsRoot);
+
+// The numbers of the nodes in a class directory that OpenHidrawClass has just
+// opened, in ascending order (hidraw2 before hidraw10). nullopt, with errno
+// set, when it cannot be read.
+std::optional<std::vector<unsigned>> ListHidrawNodes(int classDirectory);
+
+// The same for <sysfsRoot>/class/hidraw, opened and closed again.
 std::optional<std::vector<unsigned>> ListHidrawNodes(const std::string& sysfsRoot);
 
 // "hidrawN".

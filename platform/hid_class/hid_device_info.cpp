@@ -2,30 +2,23 @@
 #include <linux/input.h>
 
 #include <cerrno>
-#include <charconv>
 
 #include "platform/device_setup/hid_interface_guid.h"
 #include "platform/hid_class/hid_exports.h"
 #include "platform/hid_class/hidraw_device.h"
 #include "platform/hid_class/hidraw_location.h"
-#include "platform/hid_class/hidraw_sysfs.h"
 
 namespace {
 
 // The fields up to VersionNumber, as callers that predate the padding pass.
 constexpr ULONG LeastAttributesSize = 10;
 
-// The USB device's release number (bcdDevice, four hex digits), or 0 when
-// the device is no USB device or its tree does not tell. The bus is what the
-// device has just said.
+// The USB device's release number (bcdDevice), or 0 when the device is no
+// USB device or its tree does not tell. The bus is what the device has just
+// said.
 USHORT UsbReleaseNumber(int fd, std::uint32_t busType) {
   const auto location = LocateHidraw(fd, busType);
-  if (!location || !location->usbDirectory) return 0;
-  const auto text = ReadAttribute(*location->usbDirectory + "/bcdDevice");
-  if (!text) return 0;
-  USHORT value = 0;
-  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value, 16);
-  return error == std::errc{} ? value : 0;
+  return location ? location->usbReleaseNumber : 0;
 }
 
 }  // namespace

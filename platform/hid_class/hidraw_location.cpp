@@ -50,8 +50,12 @@ std::optional<HidrawLocation> Find(int fd, std::optional<std::uint32_t> busType)
   HidrawLocation location{std::move(*hidDirectory), std::nullopt, *busType};
   // A Bluetooth adapter may itself sit on USB: only a USB device's own
   // ancestor counts.
-  if (location.busType == BUS_USB)
-    location.usbDirectory = UsbDeviceDirectory(location.hidDirectory, sysfsRoot);
+  if (location.busType == BUS_USB) {
+    if (auto usb = FindUsbDevice(location.hidDirectory, sysfsRoot)) {
+      location.usbDirectory = std::move(usb->directory);
+      location.usbReleaseNumber = usb->releaseNumber;
+    }
+  }
   return location;
 }
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <charconv>
 
 #include "platform/device_setup/hidraw_nodes.h"
 
@@ -19,6 +19,34 @@ std::string_view BaseName(std::string_view path) {
 std::string Parent(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The path without "." and empty components, each ".." taking the component
+// before it away, as std::filesystem's lexically_normal does (without a
+// trailing slash): the links of the tree are resolved by their text alone.
+std::string LexicallyNormal(std::string_view path) {
+  const bool absolute = path.starts_with('/');
+  std::string normal = absolute ? "/" : "";
+  const std::size_t root = normal.size();
+  std::size_t names = 0;  // components that a later ".." may take away
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view component = path.substr(0, slash);
+    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+    if (component.empty() || component == ".") continue;
+    if (component == ".." && names > 0) {
+      const std::size_t last = normal.rfind('/');
+      normal.resize(last == std::string::npos || last < root ? root : last);
+      --names;
+      continue;
+    }
+    // The root's parent is the root; a relative path keeps its leading "..".
+    if (component == ".." && absolute) continue;
+    if (component != "..") ++names;
+    if (normal.size() > root) normal += '/';
+    normal += component;
+  }
+  return normal.empty() ? "." : normal;
 }
 
 template <typename T>
@@ -55,25 +83,34 @@ std::optional<std::string> HidDeviceDirectory(const std::string& classEntry) {
   // Gone with the device: then the node is no longer listed.
   const auto target = ReadLink(classEntry);
   if (!target) return NoHidrawNode<std::string>();
-  const std::string node =
-      std::filesystem::path(Parent(classEntry) + "/" + *target).lexically_normal().string();
+  const std::string node = LexicallyNormal(Parent(classEntry) + "/" + *target);
   // <HID device>/hidraw/hidrawN
   const std::string hidrawDirectory = Parent(node);
   if (BaseName(hidrawDirectory) != "hidraw") return NoHidrawNode<std::string>();
   return Parent(hidrawDirectory);
 }
 
-std::optional<std::string> UsbDeviceDirectory(const std::string& hidDeviceDirectory,
-                                              const std::string& sysfsRoot) {
-  const std::string devices =
-      std::filesystem::path(sysfsRoot + "/devices").lexically_normal().string() + "/";
+std::optional<UsbDevice> FindUsbDevice(const std::string& hidDeviceDirectory,
+                                       const std::string& sysfsRoot) {
+  const std::string devices = LexicallyNormal(sysfsRoot + "/devices") + "/";
   // The HID device's parent is an interface, never the USB device itself;
   // nearer devices (a receiver's paired device under the receiver's HID
   // device) are passed over on the way up.
   for (std::string directory = Parent(Parent(hidDeviceDirectory));
        directory.size() > devices.size() && directory.starts_with(devices);
        directory = Parent(directory)) {
-    if (faccessat(AT_FDCWD, (directory + "/idVendor").c_str(), F_OK, 0) == 0) return directory;
+    const auto release = ReadAttribute(directory + "/bcdDevice");
+    // Missing: no USB device here. There but unreadable: the USB device,
+    // which then tells no release number.
+    if (!release && errno == ENOENT) continue;
+    UsbDevice device{directory, 0};
+    if (release) {
+      const char* const end = release->data() + release->size();
+      std::uint16_t value = 0;
+      const auto parsed = std::from_chars(release->data(), end, value, 16);
+      if (parsed.ec == std::errc{}) device.releaseNumber = value;
+    }
+    return device;
   }
   return std::nullopt;
 }

@@ -5,13 +5,14 @@
 // from a file, as the virtual bench does). The entry is a link to
 // <HID device>/hidraw/hidrawN, relative and free of further links, so one
 // readlink tells where the HID device is. A USB device is the nearest
-// ancestor above the HID device's parent (a USB interface) that has an
-// idVendor attribute.
+// ancestor above the HID device's parent (a USB interface) that has a
+// bcdDevice attribute, which every USB device has and nothing else does.
 #pragma once
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,10 +27,16 @@ std::optional<std::string> HidrawClassEntry(int fd, const struct statx& status,
 // it. nullopt, with errno ENODEV, when the tree no longer lists the node.
 std::optional<std::string> HidDeviceDirectory(const std::string& classEntry);
 
-// The USB device directory that holds a HID device, or nullopt when none
-// does below <sysfsRoot>/devices.
-std::optional<std::string> UsbDeviceDirectory(const std::string& hidDeviceDirectory,
-                                              const std::string& sysfsRoot);
+struct UsbDevice {
+  std::string directory;
+  std::uint16_t releaseNumber = 0;  // bcdDevice; 0 where it does not read as one
+};
+
+// The USB device that holds a HID device, or nullopt when none does below
+// <sysfsRoot>/devices. Its release number is read on the way, as that read
+// is what tells the USB device from the directories between.
+std::optional<UsbDevice> FindUsbDevice(const std::string& hidDeviceDirectory,
+                                       const std::string& sysfsRoot);
 
 // A text attribute's value without its final newline, or nullopt, with errno
 // set, when it cannot be read.

@@ -10,12 +10,12 @@
 namespace report_descriptor {
 namespace {
 
-// Item types, as they stand in bits 2-3 of an item's prefix.
-constexpr std::uint8_t kGlobalType = 0x04;
-constexpr std::uint8_t kLocalType = 0x08;
-
 constexpr std::uint8_t kDataSizes[4] = {0, 1, 2, 4};
 constexpr std::uint32_t kDataMasks[4] = {0, 0xFF, 0xFFFF, 0xFFFFFFFF};
+constexpr std::uint8_t kLongItemPrefix = 0xFE;
+
+// Item types, as they stand in bits 2-3 of an item's prefix.
+enum ItemTypeBits : std::uint8_t { kMainType = 0, kGlobalType = 1, kLocalType = 2 };
 
 // Item tags, by item type.
 enum MainTag : std::uint8_t {
@@ -36,6 +36,104 @@ enum GlobalTag : std::uint8_t {
 enum LocalTag : std::uint8_t { kUsage = 0x0, kUsageMinimum = 0x1, kUsageMaximum = 0x2 };
 
 enum ReportType { kInputReport, kOutputReport, kFeatureReport, kReportTypes };
+
+// What an item does to what we compute. Other globals (ranges, units) and
+// locals (designators, strings, delimiters) change nothing, nor do items of
+// the reserved type; reserved main tags describe no data but end the locals.
+enum class Action : std::uint8_t {
+  Ignore,
+  OtherMainItem,
+  SetUsagePage,
+  SetReportSize,
+  SetReportCount,
+  SetReportId,
+  Push,
+  Pop,
+  AddUsage,
+  SetUsageMinimum,
+  AddUsageRange,
+  AddInput,
+  AddOutput,
+  AddFeature,
+  OpenCollection,
+  CloseCollection,
+  SkipLongItem,
+};
+
+constexpr Action MainAction(int tag) {
+  switch (tag) {
+    case kInput:
+      return Action::AddInput;
+    case kOutput:
+      return Action::AddOutput;
+    case kFeature:
+      return Action::AddFeature;
+    case kCollection:
+      return Action::OpenCollection;
+    case kEndCollection:
+      return Action::CloseCollection;
+    default:
+      return Action::OtherMainItem;
+  }
+}
+
+constexpr Action GlobalAction(int tag) {
+  switch (tag) {
+    case kUsagePage:
+      return Action::SetUsagePage;
+    case kReportSize:
+      return Action::SetReportSize;
+    case kReportCount:
+      return Action::SetReportCount;
+    case kReportId:
+      return Action::SetReportId;
+    case kPush:
+      return Action::Push;
+    case kPop:
+      return Action::Pop;
+    default:
+      return Action::Ignore;
+  }
+}
+
+constexpr Action LocalAction(int tag) {
+  switch (tag) {
+    case kUsage:
+      return Action::AddUsage;
+    case kUsageMinimum:
+      return Action::SetUsageMinimum;
+    case kUsageMaximum:
+      return Action::AddUsageRange;
+    default:
+      return Action::Ignore;
+  }
+}
+
+// The action of every prefix byte, from its type and tag bits at once, so
+// that an item costs one table load and one jump whatever it is.
+constexpr std::array<Action, 256> MakeActions() {
+  std::array<Action, 256> actions{};
+  for (int prefix = 0; prefix < 256; ++prefix) {
+    const int tag = prefix >> 4;
+    switch ((prefix >> 2) & 0x03) {
+      case kMainType:
+        actions[prefix] = MainAction(tag);
+        break;
+      case kGlobalType:
+        actions[prefix] = GlobalAction(tag);
+        break;
+      case kLocalType:
+        actions[prefix] = LocalAction(tag);
+        break;
+      default:
+        actions[prefix] = Action::Ignore;
+        break;
+    }
+  }
+  actions[kLongItemPrefix] = Action::SkipLongItem;
+  return actions;
+}
+constexpr std::array<Action, 256> kActions = MakeActions();
 
 // A report's length is a 16-bit byte count that includes the report-ID byte,
 // so its data may hold at most this many bits.
@@ -76,6 +174,15 @@ struct PagesAtLocals {
   int PushedCount = 0;
 };
 
+// The globals that Push saved, one array per field: saved and restored
+// field by field, never as one block that the fields were just written to.
+struct PushStack {
+  std::array<std::uint32_t, kReportDescriptorMaxPushDepth> UsagePage{};
+  std::array<std::uint8_t, kReportDescriptorMaxPushDepth> ReportId{};
+  std::array<std::uint32_t, kReportDescriptorMaxPushDepth> ReportSize{};
+  std::array<std::uint32_t, kReportDescriptorMaxPushDepth> ReportCount{};
+};
+
 class Parser {
  public:
   explicit Parser(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -84,91 +191,44 @@ class Parser {
   // parser's whole cost, and a short item's header says all it needs.
   ReportDescriptorParse Run() {
     const std::uint8_t* const bytes = bytes_.data();
-    const std::size_t size = bytes_.size();
-    std::size_t offset = 0;
-    while (offset < size) {
-      const std::uint8_t* const p = bytes + offset;
-      const std::size_t left = size - offset;
-      const std::uint8_t prefix = p[0];
-      if (prefix == 0xFE) {
-        // Long item: FE, data size, tag, then data that nothing we compute
-        // depends on, and that nothing in the HID class defines.
-        if (left < 3 || left - 3 < p[1]) return Fail(ReportDescriptorError::TruncatedItem, offset);
-        offset += 3 + std::size_t{p[1]};
-        continue;
-      }
-      // The data is read whole and masked to its size where four bytes are
-      // left to read, so that no branch on the size stands in the way.
-      const std::uint8_t dataSize = kDataSizes[prefix & 0x03];
-      if (left - 1 < dataSize) return Fail(ReportDescriptorError::TruncatedItem, offset);
-      std::uint32_t data = 0;
-      if (left >= 5) {
+    const std::uint8_t* const end = bytes + bytes_.size();
+    const std::uint8_t* p = bytes;
+    // While five bytes are left every short item fits: its data is read
+    // whole and masked to its size, with no check and no branch on the size.
+    // The loop steps by pointer, so that the next prefix's address is one
+    // addition away from this one's.
+    if (bytes_.size() >= 5) {
+      const std::uint8_t* const lastFive = end - 5;
+      while (p <= lastFive) {
+        const std::uint8_t prefix = p[0];
+        const Action action = kActions[prefix];
+        std::uint32_t data;
         std::memcpy(&data, p + 1, sizeof data);
         if constexpr (std::endian::native == std::endian::big) data = __builtin_bswap32(data);
         data &= kDataMasks[prefix & 0x03];
-      } else {
+        const std::uint8_t dataSize = kDataSizes[prefix & 0x03];
+        const std::uint8_t* next = p + 1 + dataSize;
+        const ReportDescriptorError error =
+            Apply(action, data, dataSize, p, static_cast<std::size_t>(end - p), next);
+        if (error != ReportDescriptorError::None) return Fail(error, Offset(p));
+        p = next;
+      }
+    }
+    // The last few bytes, each item checked against the end.
+    while (p < end) {
+      const std::size_t left = static_cast<std::size_t>(end - p);
+      const std::uint8_t prefix = p[0];
+      const Action action = kActions[prefix];
+      const std::uint8_t dataSize = kDataSizes[prefix & 0x03];
+      std::uint32_t data = 0;
+      if (action != Action::SkipLongItem) {
+        if (left - 1 < dataSize) return Fail(ReportDescriptorError::TruncatedItem, Offset(p));
         for (std::uint8_t i = 0; i < dataSize; ++i) data |= std::uint32_t{p[1 + i]} << (8 * i);
       }
-      const std::size_t length = 1 + std::size_t{dataSize};
-      ReportDescriptorError error = ReportDescriptorError::None;
-      // Type and tag at once: one jump per item.
-      switch (prefix & 0xFC) {
-        case kInput << 4:
-          error = AddField(kInputReport);
-          EndMainItem(offset + length);
-          break;
-        case kOutput << 4:
-          error = AddField(kOutputReport);
-          EndMainItem(offset + length);
-          break;
-        case kFeature << 4:
-          error = AddField(kFeatureReport);
-          EndMainItem(offset + length);
-          break;
-        case kCollection << 4:
-          error = OpenCollection(offset);
-          EndMainItem(offset + length);
-          break;
-        case kEndCollection << 4:
-          if (depth_ == 0)
-            return Fail(ReportDescriptorError::EndCollectionWithoutCollection, offset);
-          --depth_;
-          EndMainItem(offset + length);
-          break;
-        case kUsagePage << 4 | kGlobalType:
-          globals_.UsagePage = data;
-          break;
-        case kReportSize << 4 | kGlobalType:
-          globals_.ReportSize = data;
-          break;
-        case kReportCount << 4 | kGlobalType:
-          globals_.ReportCount = data;
-          break;
-        case kReportId << 4 | kGlobalType:
-        case kPush << 4 | kGlobalType:
-        case kPop << 4 | kGlobalType:
-          error = OnGlobal(prefix >> 4, data);
-          break;
-        case kUsage << 4 | kLocalType:
-          AddUsage(data, dataSize);
-          break;
-        case kUsageMinimum << 4 | kLocalType:
-          locals_.UsageMinimum = data;
-          break;
-        case kUsageMaximum << 4 | kLocalType:
-          // A range adds its usages, the minimum first, each the size of
-          // the Maximum item; an empty range adds none.
-          if (locals_.UsageMinimum <= data) AddUsage(locals_.UsageMinimum, dataSize);
-          break;
-        default:
-          // Reserved main tags describe no data but end the locals; other
-          // globals (ranges, units) and locals (designators, strings,
-          // delimiters) change nothing we compute, nor do reserved types.
-          if ((prefix & 0x0C) == 0) EndMainItem(offset + length);
-          break;
-      }
-      if (error != ReportDescriptorError::None) return Fail(error, offset);
-      offset += length;
+      const std::uint8_t* next = p + 1 + dataSize;
+      const ReportDescriptorError error = Apply(action, data, dataSize, p, left, next);
+      if (error != ReportDescriptorError::None) return Fail(error, Offset(p));
+      p = next;
     }
     if (depth_ != 0) return Fail(ReportDescriptorError::UnbalancedCollection, bytes_.size());
     if (collections_ == 0) return Fail(ReportDescriptorError::NoCollection, bytes_.size());
@@ -183,33 +243,92 @@ class Parser {
   }
 
  private:
-  // Locals live until the next main item.
-  void EndMainItem(std::size_t next) {
-    locals_ = Locals{};
-    if (collections_ == 0) KeepPagesAtLocals(next);
-  }
-
-  ReportDescriptorError OnGlobal(std::uint8_t tag, std::uint32_t data) {
-    switch (tag) {
-      case kReportId:
+  // One item, which starts at `p` with `left` bytes from there to the end;
+  // `next` is where the next item starts, as far as the prefix tells.
+  [[gnu::always_inline]] ReportDescriptorError Apply(Action action, std::uint32_t data,
+                                                     std::uint8_t dataSize, const std::uint8_t* p,
+                                                     std::size_t left, const std::uint8_t*& next) {
+    if (action > Action::SkipLongItem) __builtin_unreachable();  // spares the jump a range check
+    switch (action) {
+      case Action::Ignore:
+        break;
+      case Action::OtherMainItem:
+        EndMainItem(next);
+        break;
+      case Action::SetUsagePage:
+        globals_.UsagePage = data;
+        break;
+      case Action::SetReportSize:
+        globals_.ReportSize = data;
+        break;
+      case Action::SetReportCount:
+        globals_.ReportCount = data;
+        break;
+      case Action::SetReportId:
         if (data == 0) return ReportDescriptorError::InvalidReportId;
         if (data >= kReportIds) return ReportDescriptorError::TooManyReportIds;
         globals_.ReportId = static_cast<std::uint8_t>(data);
         break;
-      case kPush:
-        if (pushed_ == kReportDescriptorMaxPushDepth) {
+      case Action::Push:
+        if (pushed_ == kReportDescriptorMaxPushDepth)
           return ReportDescriptorError::PushStackOverflow;
-        }
-        pushStack_[pushed_++] = globals_;
+        pushStack_.UsagePage[pushed_] = globals_.UsagePage;
+        pushStack_.ReportId[pushed_] = globals_.ReportId;
+        pushStack_.ReportSize[pushed_] = globals_.ReportSize;
+        pushStack_.ReportCount[pushed_] = globals_.ReportCount;
+        ++pushed_;
         break;
-      case kPop:
+      case Action::Pop:
         if (pushed_ == 0) return ReportDescriptorError::PopWithoutPush;
-        globals_ = pushStack_[--pushed_];
+        --pushed_;
+        globals_.UsagePage = pushStack_.UsagePage[pushed_];
+        globals_.ReportId = pushStack_.ReportId[pushed_];
+        globals_.ReportSize = pushStack_.ReportSize[pushed_];
+        globals_.ReportCount = pushStack_.ReportCount[pushed_];
         break;
-      default:  // logical/physical ranges and units do not change lengths
+      case Action::AddUsage:
+        AddUsage(data, dataSize);
+        break;
+      case Action::SetUsageMinimum:
+        locals_.UsageMinimum = data;
+        break;
+      case Action::AddUsageRange:
+        // A range adds its usages, the minimum first, each the size of the
+        // Maximum item; an empty range adds none.
+        if (locals_.UsageMinimum <= data) AddUsage(locals_.UsageMinimum, dataSize);
+        break;
+      case Action::AddInput:
+        return AddField(kInputReport, next);
+      case Action::AddOutput:
+        return AddField(kOutputReport, next);
+      case Action::AddFeature:
+        return AddField(kFeatureReport, next);
+      case Action::OpenCollection:
+        return OpenCollection(Offset(p), next);
+      case Action::CloseCollection:
+        if (depth_ == 0) return ReportDescriptorError::EndCollectionWithoutCollection;
+        --depth_;
+        EndMainItem(next);
+        break;
+      case Action::SkipLongItem:
+        // FE, data size, tag, then data that nothing we compute depends on,
+        // and that nothing in the HID class defines. Its prefix's size bits
+        // count the size and tag bytes, so `next` is just past those.
+        if (left < 3 || left - 3 < p[1]) return ReportDescriptorError::TruncatedItem;
+        next += p[1];
         break;
     }
     return ReportDescriptorError::None;
+  }
+
+  std::size_t Offset(const std::uint8_t* at) const {
+    return static_cast<std::size_t>(at - bytes_.data());
+  }
+
+  // Locals live until the next main item, which starts at `next`.
+  void EndMainItem(const std::uint8_t* next) {
+    locals_ = Locals{};
+    if (collections_ == 0) KeepPagesAtLocals(Offset(next));
   }
 
   void AddUsage(std::uint32_t usage, std::uint8_t dataSize) {
@@ -229,7 +348,7 @@ class Parser {
     pagesAtLocals_.Offset = offset;
     pagesAtLocals_.UsagePage = globals_.UsagePage;
     pagesAtLocals_.PushedCount = pushed_;
-    for (int i = 0; i < pushed_; ++i) pagesAtLocals_.Pushed[i] = pushStack_[i].UsagePage;
+    for (int i = 0; i < pushed_; ++i) pagesAtLocals_.Pushed[i] = pushStack_.UsagePage[i];
   }
 
   // Whether a 1- or 2-byte usage of the current locals, which end at `end`,
@@ -276,7 +395,7 @@ class Parser {
 
   // Every field counts, constant padding included: the bytes are on the
   // wire whether or not they mean anything.
-  ReportDescriptorError AddField(ReportType type) {
+  ReportDescriptorError AddField(ReportType type, const std::uint8_t* next) {
     // Both factors are below 2^32, so the product cannot wrap in 64 bits.
     const std::uint64_t bits = std::uint64_t{globals_.ReportSize} * globals_.ReportCount;
     std::uint32_t& total = bits_[type][globals_.ReportId];
@@ -284,10 +403,11 @@ class Parser {
     total += static_cast<std::uint32_t>(bits);
     maxBits_[type] = std::max(maxBits_[type], total);
     present_[type] = true;
+    EndMainItem(next);
     return ReportDescriptorError::None;
   }
 
-  ReportDescriptorError OpenCollection(std::size_t offset) {
+  ReportDescriptorError OpenCollection(std::size_t offset, const std::uint8_t* next) {
     if (depth_ == kReportDescriptorMaxCollectionDepth) {
       return ReportDescriptorError::CollectionTooDeep;
     }
@@ -295,6 +415,7 @@ class Parser {
     if (depth_ == 0 && collections_ == 0) NameFirstCollection(offset);
     ++depth_;
     ++collections_;
+    EndMainItem(next);
     return ReportDescriptorError::None;
   }
 
@@ -315,7 +436,7 @@ class Parser {
   Globals globals_;
   Locals locals_;
   PagesAtLocals pagesAtLocals_;
-  std::array<Globals, kReportDescriptorMaxPushDepth> pushStack_{};
+  PushStack pushStack_;
   int pushed_ = 0;
   int depth_ = 0;
   std::uint16_t collections_ = 0;

@@ -2,13 +2,25 @@
 // emulated USB devices, with real USB devices above them, and devices
 // created through /dev/uhid, with none.
 #include <cerrno>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "tests/tools/kernel_bench/kernel_bench_test.h"
 
 namespace {
 
 using HidClassOnKernelTest = KernelBenchTest;
+
+// The USB device's bcdDevice as the tree gives it: the HID device's parent is
+// the USB interface, whose parent is the USB device.
+std::optional<USHORT> ReleaseNumberInTree(const std::string& node) {
+  std::ifstream file("/sys/class/hidraw/" + node + "/device/../../bcdDevice");
+  unsigned value = 0;
+  if (!(file >> std::hex >> value)) return std::nullopt;
+  return static_cast<USHORT>(value);
+}
 
 TEST_F(HidClassOnKernelTest, QemuUsbDevices) {
   for (const QemuUsbDevice& device : QemuUsbDevices) {
@@ -19,6 +31,8 @@ TEST_F(HidClassOnKernelTest, QemuUsbDevices) {
     attributes.Size = 10;
     ASSERT_TRUE(HidLibrary.HidD_GetAttributes(handle, &attributes)) << device.hidName;
     EXPECT_EQ(attributes.VendorID, device.hidName[5] == 'W' ? 0x056A : 0x0627) << device.hidName;
+    EXPECT_EQ(std::optional<USHORT>(attributes.VersionNumber), ReleaseNumberInTree(node))
+        << device.hidName;
     EXPECT_EQ(DeviceString(HidLibrary.HidD_GetManufacturerString, handle), u"QEMU")
         << device.hidName;
     const std::string product = device.product;
