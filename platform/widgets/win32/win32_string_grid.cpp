@@ -8,6 +8,7 @@
 
 #include "platform/widgets/win32/layout_gdi.h"
 #include "platform/widgets/win32/win32_string_grid_control.h"
+#include "platform/windows/utf8_conversion.h"
 
 namespace {
 
@@ -103,6 +104,19 @@ void Win32StringGrid::SetCell(int col, int row, const std::string& text) {
   Repaint();
 }
 
+// The grid's window text is the current cell's, so that another program (a
+// screen reader, a test script) can read what the user is on, the way it reads
+// any other control's text: WM_GETTEXT is the message Windows carries between
+// processes.
+LRESULT Win32StringGrid::CopyCurrentCellText(wchar_t* buffer, WPARAM capacity) const {
+  if (buffer == nullptr || capacity == 0) return 0;
+  const std::wstring text = Utf8ToUtf16(Cell(Col(), Row()));
+  const std::size_t length = std::min<std::size_t>(text.size(), capacity - 1);
+  std::copy_n(text.data(), length, buffer);
+  buffer[length] = L'\0';
+  return static_cast<LRESULT>(length);
+}
+
 LRESULT CALLBACK Win32StringGrid::WindowProc(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -148,6 +162,10 @@ LRESULT Win32StringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
       Repaint();
       return 0;
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(Utf8ToUtf16(Cell(Col(), Row())).size());
+    case WM_GETTEXT:
+      return CopyCurrentCellText(reinterpret_cast<wchar_t*>(lParam), wParam);
     case WM_GETDLGCODE:
       // The cursor keys move between cells; Tab is left to the dialog manager,
       // which moves the focus to the next control.

@@ -49,6 +49,7 @@ class Win32StringGrid final : public StringGrid {
   static void RegisterWindowClass(HINSTANCE instance);
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT CopyCurrentCellText(wchar_t* buffer, WPARAM capacity) const;
 
   // Input.
   void OnLeftButtonDown(POINT at, bool shift);

@@ -80,6 +80,17 @@ grid_rect() {
     fi
   done
 }
+# The grid's text: its current cell's.
+grid_text() {
+  local line
+  for line in "${report_lines[@]}"; do
+    if [[ "$line" =~ $child_pattern && "${BASH_REMATCH[1],,}" != "button" &&
+      "${BASH_REMATCH[1],,}" != "static" ]]; then
+      printf '%s' "${BASH_REMATCH[7]}"
+      return
+    fi
+  done
+}
 # Waits until the n-th static text reads the text (a search takes a while).
 expect_static_text() {
   local wanted=$1 text=$2
@@ -136,6 +147,11 @@ import -window "$frame" "$screenshot"
 read -r left top _ _ <<<"$(grid_rect)"
 click_at $((left + 860)) $((top + 40))
 expect_static_text 3 "Работаем с устройством № 2"
+# The column is filled: the device's path, and one row down Wine's vendor.
+[[ "$(grid_text)" == *[![:space:]]* ]] || fail "column 2 has no path"
+xdotool key --clearmodifiers Down
+read_report
+[[ "$(grid_text)" == "33886" ]] || fail "column 2's vendor reads '$(grid_text)'"
 # Wine's devices take no feature reports.
 click_button "Send 0x55"
 expect_static_text 1 " ЗАПРОС НЕ ПРОШЕЛ !!! "
