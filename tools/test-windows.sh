@@ -77,4 +77,11 @@ timeout 120 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ 
 [[ "$(timeout 120 wine cmd /c echo ready 2>>"$log" </dev/null | tr -d '\r')" == "ready" ]] \
   || cannot_start "no program runs"
 
-ctest --test-dir build-windows --output-on-failure -j "$jobs" </dev/null
+if ! ctest --test-dir build-windows --output-on-failure -j "$jobs" </dev/null; then
+  # Now and then under Wine a test program fails to start at all: it ends at
+  # once, without output (WINEDEBUG=-all keeps Wine's own errors quiet). The
+  # failed tests run once more, one at a time, with Wine's errors shown; one
+  # that fails again fails the run.
+  echo "Running the failed Windows tests once more:" >&2
+  WINEDEBUG=err+all ctest --test-dir build-windows --rerun-failed --output-on-failure </dev/null
+fi
