@@ -154,6 +154,15 @@ TEST_P(WindowManagerGeometryTest, OuterRectangleLandsWhereDesigned) {
       if (!managing) QThread::msleep(50);
     }
     ASSERT_TRUE(managing) << wm.name << " did not start: " << manager_.readAll().toStdString();
+    // It has finished starting once it lists its clients (none yet). A window
+    // mapped before then can be lost: openbox, starting in a new home, then
+    // leaves it unmapped and unmanaged.
+    for (int i = 0; i < 200; ++i) {
+      const auto clients = Tool(QStringLiteral("xprop"),
+                                {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+      if (clients && clients->contains(QStringLiteral("window id"))) break;
+      QThread::msleep(10);
+    }
   }
 
   program_.setProcessEnvironment(environment_);
