@@ -272,6 +272,35 @@ TEST_F(CliOtherBenchTest, ListVisitsTheWindowsEightOrEveryDevice) {
   EXPECT_EQ(Bench().FeatureReports()[0].first, "hidraw9");
 }
 
+// A device's strings can hold anything; a terminal must not act on them.
+TEST_F(CliOtherBenchTest, DeviceStringsReachTheTerminalEscapedAndJsonExact) {
+  const std::string manufacturer = "Caf\u00e9 \x1b[31mRED\x1b[0m \\";
+  const std::string product =
+      "\xe2\x80\xae"
+      "evil\xe2\x81\xa6 \xc2\x9b"
+      "2J\x07\x7f";
+  nlohmann::json device = {
+      {"bus", "usb"},         {"vendor_id", 0x1209},
+      {"product_id", 0x0001}, {"manufacturer", manufacturer},
+      {"product", product},   {"report_descriptor", "06 00 FF 09 01 A1 01 C0"}};
+  if (!StartBench(nlohmann::json::array({device}).dump())) return;
+
+  const std::string shown = "Caf\u00e9 \\x1b[31mRED\\x1b[0m \\\\";
+  for (const std::string command : {"list", "doctor"}) {
+    const CliRun run = RunCli({command});
+    EXPECT_THAT(run.out, HasSubstr(shown)) << command;
+    EXPECT_THAT(run.out, HasSubstr("\\u202eevil\\u2066 \\u009b2J\\x07\\x7f")) << command;
+    for (const unsigned char c : run.out)
+      EXPECT_TRUE(c >= 0x20 || c == '\n') << command << ": raw control byte " << int(c);
+    for (const std::string raw : {"\x7f", "\xc2\x9b", "\xe2\x80\xae", "\xe2\x81\xa6"})
+      EXPECT_THAT(run.out, Not(HasSubstr(raw))) << command;
+  }
+  const nlohmann::json list = nlohmann::json::parse(RunCli({"list", "--json"}).out);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["manufacturer"], manufacturer);
+  EXPECT_EQ(list[0]["product"], product);
+}
+
 TEST_F(CliOtherBenchTest, MalformedDescriptorIsShownUpToWhereItBreaks) {
   if (!StartBench(R"([{"bus": "i2c", "vendor_id": 1, "product_id": 2, "product": "Touchpad",
                        "report_descriptor": "05 01 09 02 A1 01 81"}])"))

@@ -1,5 +1,6 @@
 // The pieces of hidbench-cli that need no device: hex text, the decoded
-// descriptor, capabilities per top-level collection, and the access fix.
+// descriptor, capabilities per top-level collection, the access fix, and
+// untrusted text made safe for a terminal.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/input.h>
@@ -8,6 +9,7 @@
 #include "cli/collection_capabilities.h"
 #include "cli/descriptor_items.h"
 #include "cli/hex_bytes.h"
+#include "cli/terminal_text.h"
 #include "tests/platform/report_descriptor/descriptor_bytes.h"
 
 namespace {
@@ -43,6 +45,28 @@ TEST(HexBytesTest, ReadsBytesOrNamesTheFirstFault) {
   const Bytes bytes = {0x00, 0x01, 0xAB, 0xFF, 0x10};
   EXPECT_EQ(FormatHexBytes(bytes, 4), "00 01 AB FF\n10\n");
   EXPECT_EQ(ParseHexBytes(FormatHexBytes(bytes, 4)).bytes, bytes);
+}
+
+TEST(TerminalTextTest, EscapesWhatATerminalWouldActOnAndNothingElse) {
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"Bench Instruments", "Bench Instruments"},
+      {"Работаем, café, 键盘, \xF0\x9F\x8E\xB9", "Работаем, café, 键盘, \xF0\x9F\x8E\xB9"},
+      {"\x1b[31mRED\x1b[0m", "\\x1b[31mRED\\x1b[0m"},
+      {std::string("a\0b\tc\nd\re\x7f", 10), "a\\x00b\\x09c\\x0ad\\x0de\\x7f"},
+      {"\xC2\x9B"
+       "2J \xC2\x85",
+       "\\u009b2J \\u0085"},  // C1: CSI, NEL
+      {"\xE2\x80\xAE"
+       "evil \xE2\x81\xA6x\xE2\x81\xA9 \xE2\x80\x8F\xD8\x9C",
+       "\\u202eevil \\u2066x\\u2069 \\u200f\\u061c"},
+      {"Caf\xE9 \xC2 \xE2\x80", "Caf\\xe9 \\xc2 \\xe2\\x80"},  // not UTF-8
+      {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80",               // overlong, surrogate, > U+10FFFF
+       "\\xc0\\xaf \\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80"},
+      {"C:\\x1b \\u202e", "C:\\\\x1b \\\\u202e"},  // a backslash reads as itself
+  };
+  for (const auto& c : cases) EXPECT_EQ(TerminalText(c.text), c.shown) << c.text;
 }
 
 // A keyboard and a consumer control in one descriptor, as a composite device
