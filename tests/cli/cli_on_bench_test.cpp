@@ -196,7 +196,7 @@ TEST_F(CliOnBenchTest, DescribeShowsItemsAndCapabilitiesBothWays) {
            "Report descriptor, 121 bytes:\n  06 00 FF 09 21 A1 01 09 01 A1 00 85 02 19 01 29\n",
            "  0000  06 00 FF     Usage Page (Vendor-defined 0xFF00)\n",
            "  0009  A1 00          Collection (Physical)\n",
-           "  0013  25 FF            Logical Maximum (-1)\n",
+           "  0013  25 FF            Logical Maximum (255)\n",
            "  006F  B1 02            Feature (Data, Variable, Absolute)\n",
            "  0078  C0           End Collection\n",
            "Capabilities of the whole node (what the window shows):\n"

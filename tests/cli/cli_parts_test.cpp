@@ -127,6 +127,35 @@ TEST(DescriptorItemsTest, OneNamedItemPerLineIndentedByCollection) {
   EXPECT_EQ(UsagePageName(0x1234), "0x1234");
 }
 
+// Values as the kernel and hid-tools read them: a maximum is unsigned unless
+// its minimum (Push and Pop included) is negative; a Unit Exponent that fits
+// in four bits is a 4-bit signed code.
+TEST(DescriptorItemsTest, ValuesReadAsTheKernelReadsThem) {
+  const struct {
+    Bytes items;
+    std::string last;
+  } cases[] = {
+      {{0x15, 0x00, 0x25, 0xFF}, "Logical Maximum (255)"},
+      {{0x25, 0xFF}, "Logical Maximum (255)"},
+      {{0x15, 0xFF, 0x25, 0xFF}, "Logical Maximum (-1)"},
+      {{0x15, 0xFF, 0xA4, 0x15, 0x00, 0xB4, 0x25, 0xFF}, "Logical Maximum (-1)"},
+      {{0x15, 0x00, 0xA4, 0x15, 0x81, 0xB4, 0x26, 0xFF, 0xFF}, "Logical Maximum (65535)"},
+      {{0x35, 0x00, 0x46, 0x10, 0x80}, "Physical Maximum (32784)"},
+      {{0x35, 0x81, 0x45, 0x7F}, "Physical Maximum (127)"},
+      {{0x15, 0x81, 0x45, 0xFF}, "Physical Maximum (255)"},
+      {{0x55, 0x0E}, "Unit Exponent (-2)"},
+      {{0x55, 0x07}, "Unit Exponent (7)"},
+      {{0x55, 0x08}, "Unit Exponent (-8)"},
+      {{0x55, 0xFE}, "Unit Exponent (-2)"},
+      {{0x56, 0x10, 0x00}, "Unit Exponent (16)"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = DecodeDescriptorItems(c.items);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_THAT(lines.back(), HasSubstr(c.last)) << c.last;
+  }
+}
+
 TEST(AccessFixTest, GroupWhenThePackageRuleIsInstalledElseARuleForTheDevice) {
   HidrawNodeFacts usb;
   usb.classEntry = "/sys/class/hidraw/hidraw4";
