@@ -108,6 +108,29 @@ TEST(CollectionCapabilitiesTest, EachTopLevelCollectionOnItsOwn) {
   EXPECT_EQ(unclosed[1].parse.Error, ReportDescriptorError::UnbalancedCollection);
 }
 
+// The usage page that the parser has in force where a collection opens names
+// it: 05 0C after 09 02 does not take the usage 0x02 to the Consumer page,
+// whether the collection is the first or comes after another.
+TEST(CollectionCapabilitiesTest, UsagePageIsTheParsersWhereTheCollectionOpens) {
+  const Bytes mouseNamedBeforeConsumerPage = {0x05, 0x01, 0x09, 0x02, 0x05, 0x0C, 0x09,
+                                              0x01, 0xA1, 0x01, 0x09, 0xE9, 0x75, 0x08,
+                                              0x95, 0x01, 0x81, 0x02, 0xC0};
+  for (const Bytes& descriptor :
+       {mouseNamedBeforeConsumerPage, Concat({Keyboard, mouseNamedBeforeConsumerPage})}) {
+    const auto collections = CapabilitiesPerTopLevelCollection(descriptor);
+    ASSERT_FALSE(collections.empty());
+    const auto& last = collections.back().parse;
+    ASSERT_TRUE(last.Ok());
+    EXPECT_EQ(last.Summary.UsagePage, 0x0001) << collections.size();
+    EXPECT_EQ(last.Summary.Usage, 0x0002) << collections.size();
+    EXPECT_EQ(last.Summary.InputReportByteLength, 2) << collections.size();
+  }
+  // The whole node is named the same way.
+  const auto whole = ParseReportDescriptor(mouseNamedBeforeConsumerPage);
+  EXPECT_EQ(whole.Summary.UsagePage, 0x0001);
+  EXPECT_EQ(whole.Summary.Usage, 0x0002);
+}
+
 TEST(DescriptorItemsTest, OneNamedItemPerLineIndentedByCollection) {
   const Bytes descriptor = {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x15, 0x81, 0x26, 0xFF, 0x00, 0x81,
                             0x06, 0xB1, 0xA3, 0xC0, 0xFE, 0x02, 0x10, 0xAA, 0xBB, 0x27, 0x01};
