@@ -10,6 +10,7 @@
 #include "cli/access_fix.h"
 #include "inventory/search_messages.h"
 #include "tests/cli/run_cli.h"
+#include "tests/support/device_descriptors.h"
 #include "tests/support/virtual_bench_test.h"
 #include "tools/virtual_bench/identical_keyboards.h"
 
@@ -270,6 +271,19 @@ TEST_F(CliOtherBenchTest, ListVisitsTheWindowsEightOrEveryDevice) {
   EXPECT_EQ(RunCli({"send", "aa", "--device", "9"}).exitCode, 0);
   ASSERT_EQ(Bench().FeatureReports().size(), 1u);
   EXPECT_EQ(Bench().FeatureReports()[0].first, "hidraw9");
+}
+
+// The largest descriptor, which hidraw's HIDIOCGRDESC will not hand over:
+// describe reads it as the library does, from the device tree.
+TEST_F(CliOtherBenchTest, DescribeReadsTheLargestDescriptor) {
+  if (!StartBench(R"([{"bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": ")" +
+                  test_descriptors::FullSizeDescriptor() + R"("}])"))
+    return;
+  const CliRun run = RunCli({"describe"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Report descriptor, 4096 bytes:\n"));
+  EXPECT_THAT(run.out, HasSubstr("  0FFF  C0           End Collection\n"));
+  EXPECT_THAT(run.out, HasSubstr("report lengths: input 5, output 0, feature 0; 1 collection"));
 }
 
 // A device's strings can hold anything; a terminal must not act on them.
