@@ -161,10 +161,12 @@ search_send_screenshot() {
     fail "the search on $* showed a message box"
   fi
   # Send 0x55 (at (536, 24), 177 by 33) to device 0, the keyboard.
-  : >"$bench_root/feature-reports.log"
+  local reports_before received
+  reports_before=$(wc -l <"$bench_root/feature-reports.log")
   xdotool mousemove --window "$window" 624 40 click 1
   sleep 1
-  grep -q "^hidraw0 00 55 00 00 54 55 56 57" "$bench_root/feature-reports.log" ||
+  received=$(tail -n +$((reports_before + 1)) "$bench_root/feature-reports.log")
+  grep -q "^hidraw0 00 55 00 00 54 55 56 57" <<<"$received" ||
     fail "the feature report of $* did not reach the device"
   import -window "$window" "$screenshot"
 }
