@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds hidbench and starts it.
+# Builds hidbench and hidbench-cli, and starts hidbench.
 #
 # On a machine without HID devices, where FUSE can be mounted (as root, or as
 # a normal user through the setuid fusermount3), the program sees the virtual
 # bench instead: the devices of
 # tools/virtual_bench/sample-devices.json, served for as long as it runs.
+# Where FUSE cannot be mounted it says why and what to do, and the program
+# starts without devices. With HIDBENCH_SYSFS set, the program and this
+# script look for devices there instead of under /sys.
 #
 # With no display (neither DISPLAY nor WAYLAND_DISPLAY set) the program runs on
 # a virtual X display instead: the script waits for its window, clicks the
@@ -13,10 +16,16 @@
 # screenshot is.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/ensure-packages.sh
+tools/ensure-packages.sh run
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target hidbench hid hidbench-virtual
+# A new build leaves out the tests and benchmarks, whose packages ./test.sh
+# installs; a build that has them keeps them.
+options=()
+[[ -f build/CMakeCache.txt ]] || options=(-DHIDBENCH_TESTS=OFF -DHIDBENCH_BENCHMARKS=OFF)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+cmake --build build -j "$(nproc)" --target hidbench hid hidbench-virtual hidbench-cli
+echo "Built build/bin/hidbench and build/bin/hidbench-cli (the same bench from a terminal:" \
+  "build/bin/hidbench-cli --help)"
 
 # Whatever the script starts in the background, it stops on its way out.
 background_pids=()
@@ -28,24 +37,20 @@ cleanup() {
     kill "${background_pids[i]}" 2>/dev/null || true
     wait "${background_pids[i]}" 2>/dev/null || true
   done
-  [[ -n "$work_dir" ]] && rm -rf "$work_dir"
+  if [[ -n "$work_dir" ]]; then rm -rf "$work_dir"; fi
 }
 trap cleanup EXIT
 
+hidraw_class=${HIDBENCH_SYSFS:-/sys}/class/hidraw
 has_hid_devices() {
-  [[ -d /sys/class/hidraw && -n "$(ls -A /sys/class/hidraw)" ]]
+  [[ -d $hidraw_class && -n "$(ls -A "$hidraw_class")" ]]
 }
 
-# Root mounts FUSE itself; a normal user through the setuid fusermount3 (as
-# Debian installs it), given read and write access to /dev/fuse.
-can_mount_fuse() {
-  [[ -c /dev/fuse ]] || return 1
-  [[ $(id -u) -eq 0 ]] && return 0
-  local helper
-  helper=$(command -v fusermount3) && [[ -u "$helper" && -r /dev/fuse && -w /dev/fuse ]]
-}
-
-if ! has_hid_devices && can_mount_fuse; then
+fuse_problem=""
+if ! has_hid_devices && ! fuse_problem=$(tools/virtual_bench/fuse-access.sh); then
+  echo "No HID devices here, and the virtual bench cannot be mounted: $fuse_problem" >&2
+  echo "The program starts with no devices to find." >&2
+elif ! has_hid_devices; then
   work_dir=$(mktemp -d /tmp/hidbench-run-XXXXXX)
   bench_root=$work_dir/bench
   build/bin/hidbench-virtual tools/virtual_bench/sample-devices.json "$bench_root" \
@@ -53,13 +58,15 @@ if ! has_hid_devices && can_mount_fuse; then
   background_pids+=($!)
   # The bench says "ready" once its devices can be opened.
   for _ in $(seq 100); do grep -qx ready "$work_dir/bench.log" && break; sleep 0.1; done
-  if ! grep -qx ready "$work_dir/bench.log"; then
-    echo "The virtual bench did not start:" >&2
+  if grep -qx ready "$work_dir/bench.log"; then
+    export HIDBENCH_SYSFS=$bench_root/sys HIDBENCH_DEV=$bench_root/dev
+    echo "No HID devices here: using the virtual bench's sample devices under $bench_root"
+  else
+    echo "No HID devices here, and the virtual bench did not start:" >&2
     cat "$work_dir/bench.log" >&2
-    exit 1
+    echo "FUSE mounts need root or the setuid fusermount3; in a container, also" \
+      "--device /dev/fuse --cap-add SYS_ADMIN. The program starts with no devices to find." >&2
   fi
-  export HIDBENCH_SYSFS=$bench_root/sys HIDBENCH_DEV=$bench_root/dev
-  echo "No HID devices here: using the virtual bench's sample devices under $bench_root"
 fi
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then

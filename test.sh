@@ -4,12 +4,14 @@
 # builds the fuzz targets), and once cross-built for Windows, under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/ensure-packages.sh
+tools/ensure-packages.sh test
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# ./run.sh may have configured this build without them.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DHIDBENCH_TESTS=ON -DHIDBENCH_BENCHMARKS=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

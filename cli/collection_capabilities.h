@@ -15,9 +15,9 @@ struct CollectionCapabilities {
   ReportDescriptorParse parse;
 };
 
-// One entry per top-level collection, in descriptor order. Each collection is
-// measured by the parser on its own: the global state in force where it
-// starts (every global item before it, Push and Pop included), the local
-// items that lead up to it, and its own items.
+// One entry per top-level collection, in descriptor order, measured by the
+// parser as it reads the whole descriptor: the usage named with the state in
+// force where the collection opens, the lengths of the reports its own fields
+// make. A collection the parse stopped in carries the parse's error.
 std::vector<CollectionCapabilities> CapabilitiesPerTopLevelCollection(
     std::span<const std::uint8_t> descriptor);

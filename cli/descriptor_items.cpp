@@ -1,6 +1,7 @@
 #include "cli/descriptor_items.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/report_descriptor/report_descriptor_item.h"
 
@@ -26,6 +27,43 @@ std::int32_t Signed(const Item& item) {
     default:
       return static_cast<std::int32_t>(item.Data);
   }
+}
+
+// The kernel's and hid-tools' reading of a Unit Exponent: a value that fits
+// in four bits is a 4-bit two's complement code (0x0E is -2), as the HID
+// class defines it; anything else is taken as the signed number it spells.
+std::int32_t UnitExponent(const Item& item) {
+  const std::int32_t value = Signed(item);
+  if ((value & ~0x0F) != 0) return value;
+  return value >= 8 ? value - 16 : value;
+}
+
+// The minimums in force, which say how a maximum reads: unsigned when its
+// minimum is not negative (0..255 for 15 00 25 FF), as the kernel reads it.
+// Push and Pop save and restore them with the other globals.
+struct Minimums {
+  std::int32_t logical = 0;
+  std::int32_t physical = 0;
+};
+
+struct GlobalState {
+  Minimums current;
+  std::vector<Minimums> pushed;
+
+  void Apply(const Item& item) {
+    if (item.Type != ItemType::Global) return;
+    if (item.Tag == 0x1) current.logical = Signed(item);
+    if (item.Tag == 0x3) current.physical = Signed(item);
+    if (item.Tag == 0xA) pushed.push_back(current);
+    if (item.Tag == 0xB && !pushed.empty()) {
+      current = pushed.back();
+      pushed.pop_back();
+    }
+  }
+};
+
+std::string Maximum(const Item& item, std::int32_t minimum) {
+  return minimum < 0 ? std::to_string(Signed(item)) : std::to_string(item.Data);
 }
 
 // Input, Output and Feature: the three properties every field has, then the
@@ -73,7 +111,7 @@ std::string MainItem(const Item& item) {
   }
 }
 
-std::string GlobalItem(const Item& item) {
+std::string GlobalItem(const Item& item, const Minimums& minimums) {
   const std::string value = std::to_string(item.Data);
   const std::string signedValue = std::to_string(Signed(item));
   switch (item.Tag) {
@@ -82,13 +120,13 @@ std::string GlobalItem(const Item& item) {
     case 0x1:
       return "Logical Minimum (" + signedValue + ")";
     case 0x2:
-      return "Logical Maximum (" + signedValue + ")";
+      return "Logical Maximum (" + Maximum(item, minimums.logical) + ")";
     case 0x3:
       return "Physical Minimum (" + signedValue + ")";
     case 0x4:
-      return "Physical Maximum (" + signedValue + ")";
+      return "Physical Maximum (" + Maximum(item, minimums.physical) + ")";
     case 0x5:
-      return "Unit Exponent (" + signedValue + ")";
+      return "Unit Exponent (" + std::to_string(UnitExponent(item)) + ")";
     case 0x6:
       return "Unit (" + Hex(item.Data, item.DataSize * 2) + ")";
     case 0x7:
@@ -134,12 +172,12 @@ std::string LocalItem(const Item& item) {
   }
 }
 
-std::string ItemName(const Item& item) {
+std::string ItemName(const Item& item, const Minimums& minimums) {
   switch (item.Type) {
     case ItemType::Main:
       return MainItem(item);
     case ItemType::Global:
-      return GlobalItem(item);
+      return GlobalItem(item, minimums);
     case ItemType::Local:
       return LocalItem(item);
     case ItemType::Reserved:
@@ -217,6 +255,7 @@ std::string UsagePageName(std::uint32_t page) {
 std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> descriptor) {
   std::vector<std::string> lines;
   int depth = 0;
+  GlobalState globals;
   Item item;
   for (std::size_t offset = 0; offset < descriptor.size(); offset += item.Length) {
     char at[24];
@@ -230,7 +269,8 @@ std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> des
     const bool endsCollection = item.Type == ItemType::Main && item.Tag == 0xC;
     if (endsCollection && depth > 0) --depth;
     lines.push_back(at + ItemBytes(descriptor, offset, item) + std::string(2 * depth, ' ') +
-                    ItemName(item));
+                    ItemName(item, globals.current));
+    globals.Apply(item);
     if (item.Type == ItemType::Main && item.Tag == 0xA) ++depth;
   }
   return lines;

@@ -4,10 +4,11 @@
 #include "cli/interface_enumeration.h"
 #include "cli/list_output.h"
 #include "cli/number_text.h"
+#include "cli/terminal_text.h"
 
 std::string TargetName(const DeviceTarget& target) {
-  if (!target.index) return target.path;
-  return "[" + std::to_string(*target.index) + "] " + target.path;
+  if (!target.index) return TerminalText(target.path);
+  return "[" + std::to_string(*target.index) + "] " + TerminalText(target.path);
 }
 
 TargetResolution ResolveTargets(const DeviceQueries& queries, const std::string& text,

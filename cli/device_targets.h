@@ -16,7 +16,8 @@ struct DeviceTarget {
   std::string path;
 };
 
-// "[N] PATH", or the path alone for a device given by its path.
+// "[N] PATH", or the path alone for a device given by its path; for a
+// terminal (cli/terminal_text.h).
 std::string TargetName(const DeviceTarget& target);
 
 struct TargetResolution {

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/hidraw_node_facts.h"
+#include "cli/terminal_text.h"
 #include "platform/device_roots/device_roots.h"
 #include "platform/device_setup/hidraw_nodes.h"
 
@@ -23,7 +24,8 @@ void Roots(std::ostream& out, const std::string& sysfs, const std::string& dev) 
     return;
   }
   out << "Roots: HIDBENCH_SYSFS/HIDBENCH_DEV point away from /sys and /dev:\n"
-      << "    device tree " << sysfs << "\n    device nodes " << dev << '\n'
+      << "    device tree " << TerminalText(sysfs) << "\n    device nodes " << TerminalText(dev)
+      << '\n'
       << "  (they are for tests and demos; unset them to check this machine's devices)\n";
 }
 
@@ -39,7 +41,7 @@ bool Library(std::ostream& out, const HidLibraryBinding& library) {
   link_map* map = nullptr;
   const bool named = dlinfo(library.Module, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr &&
                      map->l_name != nullptr && *map->l_name != '\0';
-  out << "HID class library: hid.dll loaded" << (named ? std::string(" from ") + map->l_name : "")
+  out << "HID class library: hid.dll loaded" << (named ? " from " + TerminalText(map->l_name) : "")
       << '\n';
   return true;
 }
@@ -57,8 +59,8 @@ std::string NodeOwnership(const std::string& path) {
   const passwd* owner = getpwuid(st.st_uid);
   const group* group = getgrgid(st.st_gid);
   return ModeText(st.st_mode) + ", owner " +
-         (owner != nullptr ? owner->pw_name : std::to_string(st.st_uid)) + ", group " +
-         (group != nullptr ? group->gr_name : std::to_string(st.st_gid));
+         (owner != nullptr ? TerminalText(owner->pw_name) : std::to_string(st.st_uid)) +
+         ", group " + (group != nullptr ? TerminalText(group->gr_name) : std::to_string(st.st_gid));
 }
 
 std::string Identity(const HidrawNodeFacts& facts) {
@@ -71,8 +73,9 @@ std::string Identity(const HidrawNodeFacts& facts) {
 // One node: true when this user can open it for reading and writing.
 bool CheckNode(std::ostream& out, const DeviceQueries& queries, const HidrawNodeFacts& facts,
                const AccessContext& context) {
-  out << facts.name << "  " << facts.devicePath << "  " << Identity(facts) << '\n';
-  if (!facts.hidName.empty()) out << "  " << facts.hidName << '\n';
+  out << TerminalText(facts.name) << "  " << TerminalText(facts.devicePath) << "  "
+      << Identity(facts) << '\n';
+  if (!facts.hidName.empty()) out << "  " << TerminalText(facts.hidName) << '\n';
   const Answer<HANDLE> open = queries.Open(facts.devicePath);
   if (open.value) {
     queries.Close(*open.value);
@@ -86,7 +89,7 @@ bool CheckNode(std::ostream& out, const DeviceQueries& queries, const HidrawNode
   switch (open.failure.code) {
     case EACCES:
     case EPERM:
-      for (const std::string& line : AccessFix(facts, context)) out << line << '\n';
+      for (const std::string& line : AccessFix(facts, context)) out << TerminalText(line) << '\n';
       break;
     case ENOENT:
       out << "  the node is missing: udev (or devtmpfs) has not made it; is udev running?\n";
@@ -111,19 +114,20 @@ int RunDoctor(const DeviceQueries& queries, std::ostream& out) {
 
   const auto nodes = ListHidrawNodes(sysfs);
   if (!nodes) {
-    out << "hidraw: " << sysfs << "/class/hidraw does not exist: this kernel has no hidraw\n"
+    out << "hidraw: " << TerminalText(sysfs)
+        << "/class/hidraw does not exist: this kernel has no hidraw\n"
         << "  support (CONFIG_HIDRAW), or the hidraw module is not loaded:\n"
         << "    sudo modprobe hidraw\n";
     return ExitNothingToDo;
   }
   if (nodes->empty()) {
-    out << "hidraw: no HID devices; " << sysfs << "/class/hidraw is empty.\n"
+    out << "hidraw: no HID devices; " << TerminalText(sysfs) << "/class/hidraw is empty.\n"
         << "  Plug a device in; if it still does not show, see what the kernel says:\n"
         << "    sudo dmesg | grep -i hid\n";
     return ExitNothingToDo;
   }
-  out << "hidraw: " << nodes->size() << (nodes->size() == 1 ? " node" : " nodes") << " in " << sysfs
-      << "/class/hidraw\n";
+  out << "hidraw: " << nodes->size() << (nodes->size() == 1 ? " node" : " nodes") << " in "
+      << TerminalText(sysfs) << "/class/hidraw\n";
 
   const AccessContext context = CurrentAccessContext(sysfs);
   std::size_t failed = 0;

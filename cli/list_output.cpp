@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/terminal_text.h"
+
 namespace {
 
 constexpr int LabelWidth = 16;
@@ -55,7 +57,8 @@ std::string FailureLine(const Failure& failure) {
 
 void WriteDeviceListText(std::ostream& out, const std::vector<ListedDevice>& devices) {
   for (const ListedDevice& device : devices) {
-    out << '[' << device.index << "] " << device.path.value_or("(no path)") << '\n';
+    out << '[' << device.index << "] " << (device.path ? TerminalText(*device.path) : "(no path)")
+        << '\n';
     if (const Failure* failure = FailureOf(device, "path")) FailureLines(out, "path", *failure);
     if (const Failure* failure = FailureOf(device, "open")) FailureLines(out, "open", *failure);
     Field(out, device, "vendor:product", "attributes", device.attributes,
@@ -63,10 +66,8 @@ void WriteDeviceListText(std::ostream& out, const std::vector<ListedDevice>& dev
             return Hex4(a.VendorID) + ":" + Hex4(a.ProductID) + " (" + std::to_string(a.VendorID) +
                    ":" + std::to_string(a.ProductID) + "), version " + Hex4(a.VersionNumber);
           });
-    Field(out, device, "manufacturer", "manufacturer", device.manufacturer,
-          [](const std::string& s) { return s; });
-    Field(out, device, "product", "product", device.product,
-          [](const std::string& s) { return s; });
+    Field(out, device, "manufacturer", "manufacturer", device.manufacturer, TerminalText);
+    Field(out, device, "product", "product", device.product, TerminalText);
     Field(out, device, "report lengths", "capabilities", device.capabilities,
           [](const HIDP_CAPS& c) {
             return "input " + std::to_string(c.InputReportByteLength) + ", output " +

@@ -1,25 +1,24 @@
 #include "cli/report_descriptor_bytes.h"
 
-#include <linux/hidraw.h>
-#include <sys/ioctl.h>
-
-#include <cerrno>
-
-#include "platform/kernel/handle_descriptor.h"
+#include "platform/hid_class/hid_report_descriptor.h"
 
 Answer<std::vector<std::uint8_t>> ReadReportDescriptorBytes(const DeviceQueries& queries,
                                                             HANDLE handle) {
   constexpr const char* message = "the report descriptor cannot be read";
-  const int fd = DescriptorForHandle(handle);
-  int size = 0;
-  if (fd < 0) return {std::nullopt, queries.FailureFor(message, EBADF)};
-  if (ioctl(fd, HIDIOCGRDESCSIZE, &size) < 0)
-    return {std::nullopt, queries.FailureFor(message, errno)};
-  hidraw_report_descriptor descriptor{};
-  if (size < 0 || static_cast<std::size_t>(size) > sizeof descriptor.value)
-    return {std::nullopt, queries.FailureFor(message, EBADMSG)};
-  descriptor.size = static_cast<std::uint32_t>(size);
-  if (ioctl(fd, HIDIOCGRDESC, &descriptor) < 0)
-    return {std::nullopt, queries.FailureFor(message, errno)};
-  return {std::vector<std::uint8_t>(descriptor.value, descriptor.value + descriptor.size), {}};
+  // The library's own read: the bytes its capabilities come from, whatever
+  // way the kernel hands them over.
+  const auto read = queries.Library().Module != nullptr
+                        ? EntryPointAs<PHidbench_GetReportDescriptor>(
+                              GetProcAddress(queries.Library().Module, GetReportDescriptorExport))
+                        : nullptr;
+  if (read == nullptr)
+    return {std::nullopt,
+            {message, "the HID class library lacks " + std::string(GetReportDescriptorExport)}};
+  std::vector<std::uint8_t> bytes(LargestReportDescriptor);
+  ULONG length = 0;
+  SetLastError(0);
+  if (!read(handle, bytes.data(), static_cast<ULONG>(bytes.size()), &length))
+    return {std::nullopt, queries.FailureForLastError(message)};
+  bytes.resize(length);
+  return {std::move(bytes), {}};
 }

@@ -6,6 +6,7 @@
 
 #include "cli/device_queries.h"
 
-// Asks the hidraw node behind the handle; the failure carries errno's text.
+// Read by the HID class library, as the bytes its capabilities come from;
+// the failure carries the system's text.
 Answer<std::vector<std::uint8_t>> ReadReportDescriptorBytes(const DeviceQueries& queries,
                                                             HANDLE handle);

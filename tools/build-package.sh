@@ -4,7 +4,7 @@
 # flags (hardening), and prints its path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/ensure-packages.sh
+tools/ensure-packages.sh package
 
 build_dir=build-deb
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

@@ -1,21 +1,43 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever Debian packages the build, the tests and the
-# run command need and this machine lacks. Quick when everything is there.
+# Installs, with apt-get, whatever Debian packages this machine lacks for:
+#   run      building hidbench, hidbench-cli and the virtual bench, and
+#            running them (./run.sh)
+#   package  that, and building the Debian package (tools/build-package.sh)
+#   test     all of it, and every test (./test.sh): sanitizers, benchmarks,
+#            the kernel bench, the package check, the Windows build under Wine
+# Quick when everything is there.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+usage() {
+  echo "usage: $0 run|package|test" >&2
+  exit 2
+}
+[[ $# -eq 1 ]] || usage
+
+run_packages=(
+  build-essential cmake ninja-build pkg-config python3 linux-libc-dev
   qt6-base-dev qt6-base-dev-tools
   libfuse3-dev fuse3 nlohmann-json3-dev libcli11-dev
-  xvfb xauth x11-apps x11-utils xdotool imagemagick
-  qemu-system-x86 busybox-static linux-libc-dev
-  openbox fluxbox libxcb-damage0-dev
+  # The window's fonts, and run.sh's virtual display and screenshot.
   fonts-liberation2 fonts-manrope
-  dpkg-dev file lintian desktop-file-utils appstream adduser python3
+  xvfb xauth x11-utils xdotool imagemagick
+)
+package_packages=(dpkg-dev file)
+test_packages=(
+  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  x11-apps openbox fluxbox libxcb-damage0-dev
+  qemu-system-x86 busybox-static
+  lintian desktop-file-utils appstream adduser
   g++-mingw-w64-x86-64 googletest wine wine64
 )
+
+case "$1" in
+  run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) usage ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -25,7 +47,9 @@ done
 # The kernel bench downloads Debian's current kernel image (not installed), so
 # apt's package lists must know it.
 lists_known=true
-apt-cache show linux-image-amd64 >/dev/null 2>&1 || lists_known=false
+if [[ "$1" == test ]]; then
+  apt-cache show linux-image-amd64 >/dev/null 2>&1 || lists_known=false
+fi
 [[ ${#missing[@]} -eq 0 && $lists_known == true ]] && exit 0
 
 sudo=""

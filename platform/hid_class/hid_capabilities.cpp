@@ -12,10 +12,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <span>
 
 #include "platform/hid_class/hid_exports.h"
+#include "platform/hid_class/hid_report_descriptor.h"
 #include "platform/hid_class/hidraw_device.h"
 #include "platform/hid_class/hidraw_location.h"
 #include "platform/kernel/live_objects.h"
@@ -118,5 +120,22 @@ NTSTATUS WINAPI HidP_GetCaps(PHIDP_PREPARSED_DATA PreparsedData, PHIDP_CAPS Capa
   Capabilities->NumberLinkCollectionNodes = summary.NumberLinkCollectionNodes;
   return HIDP_STATUS_SUCCESS;
 }
+
+// The bytes the capabilities above come from, read the same way.
+HID_EXPORT BOOLEAN WINAPI Hidbench_GetReportDescriptor(HANDLE HidDeviceObject, PVOID Buffer,
+                                                       ULONG BufferLength,
+                                                       PULONG DescriptorLength) {
+  const int fd = DeviceDescriptor(HidDeviceObject);
+  if (fd < 0) return FailWith(errno);
+  if (Buffer == nullptr || DescriptorLength == nullptr) return FailBadArgument(fd);
+  hidraw_report_descriptor descriptor{};
+  if (!ReadReportDescriptor(fd, descriptor)) return FailWith(errno);
+  *DescriptorLength = descriptor.size;
+  if (BufferLength < descriptor.size) return FailWith(ENOBUFS);
+  std::memcpy(Buffer, descriptor.value, descriptor.size);
+  return TRUE;
+}
+static_assert(
+    std::is_same_v<decltype(&Hidbench_GetReportDescriptor), PHidbench_GetReportDescriptor>);
 
 }  // extern "C"

@@ -4,6 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "platform/report_descriptor/report_descriptor_item.h"
 
@@ -183,9 +186,30 @@ struct PushStack {
   std::array<std::uint32_t, kReportDescriptorMaxPushDepth> ReportCount{};
 };
 
+// Each top-level collection's own reports, kept beside the whole
+// descriptor's while one is open. A tally belongs to the collection whose
+// number it carries, so starting the next one clears nothing.
+struct TopLevelTally {
+  std::vector<TopLevelCollectionSummary>* Out = nullptr;
+  std::uint32_t Number = 0;  // of the open top-level collection, from 1
+  std::uint32_t Bits[kReportTypes][kReportIds] = {};
+  std::uint32_t BitsOf[kReportTypes][kReportIds] = {};  // the number Bits belongs to
+  std::uint32_t MaxBits[kReportTypes] = {};
+  bool Present[kReportTypes] = {};
+  std::uint16_t CollectionsBefore = 0;
+};
+struct NoTally {};
+
+// With PerTopLevel, the parse also measures each top-level collection with
+// the state in force where it opens; without, it costs nothing more.
+template <bool PerTopLevel>
 class Parser {
  public:
   explicit Parser(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  Parser(std::span<const std::uint8_t> bytes, std::vector<TopLevelCollectionSummary>& out)
+      : bytes_(bytes) {
+    tally_.Out = &out;
+  }
 
   // The items are cut here rather than with FetchItem: this loop is the
   // parser's whole cost, and a short item's header says all it needs.
@@ -308,6 +332,9 @@ class Parser {
       case Action::CloseCollection:
         if (depth_ == 0) return ReportDescriptorError::EndCollectionWithoutCollection;
         --depth_;
+        if constexpr (PerTopLevel) {
+          if (depth_ == 0) CloseTopLevelCollection();
+        }
         EndMainItem(next);
         break;
       case Action::SkipLongItem:
@@ -325,10 +352,11 @@ class Parser {
     return static_cast<std::size_t>(at - bytes_.data());
   }
 
-  // Locals live until the next main item, which starts at `next`.
+  // Locals live until the next main item, which starts at `next`. The pages
+  // where they begin are kept while a collection that gets named may follow.
   void EndMainItem(const std::uint8_t* next) {
     locals_ = Locals{};
-    if (collections_ == 0) KeepPagesAtLocals(Offset(next));
+    if (collections_ == 0 || (PerTopLevel && depth_ == 0)) KeepPagesAtLocals(Offset(next));
   }
 
   void AddUsage(std::uint32_t usage, std::uint8_t dataSize) {
@@ -352,8 +380,8 @@ class Parser {
   }
 
   // Whether a 1- or 2-byte usage of the current locals, which end at `end`,
-  // was declared under `page`. Walks those items again; only the first
-  // collection asks, so the parse stays linear.
+  // was declared under `page`. Walks those items again; only top-level
+  // collections ask, and each walks its own locals, so the parse stays linear.
   bool ShortUsageDeclaredUnder(std::uint32_t page, std::size_t end) const {
     std::uint32_t current = pagesAtLocals_.UsagePage;
     auto pushed = pagesAtLocals_.Pushed;
@@ -380,17 +408,17 @@ class Parser {
   // the main item: a 1- or 2-byte usage keeps the page it was declared under
   // when some such usage was declared under the last page; else the last page
   // applies to it too.
-  void NameFirstCollection(std::size_t offset) {
+  void NameCollection(std::size_t offset, ReportDescriptorSummary& named) const {
     if (!locals_.HasUsage) return;  // no usage: 0:0, whatever the page
-    summary_.Usage = static_cast<std::uint16_t>(locals_.Usage);
+    named.Usage = static_cast<std::uint16_t>(locals_.Usage);
     if (locals_.ExtendedUsage) {
-      summary_.UsagePage = static_cast<std::uint16_t>(locals_.Usage >> 16);
+      named.UsagePage = static_cast<std::uint16_t>(locals_.Usage >> 16);
       return;
     }
     const std::uint32_t last = globals_.UsagePage;
     const bool keepsItsPage = locals_.UsagePage == last || locals_.LastShortUsagePage == last ||
                               ShortUsageDeclaredUnder(last, offset);
-    summary_.UsagePage = static_cast<std::uint16_t>(keepsItsPage ? locals_.UsagePage : last);
+    named.UsagePage = static_cast<std::uint16_t>(keepsItsPage ? locals_.UsagePage : last);
   }
 
   // Every field counts, constant padding included: the bytes are on the
@@ -403,6 +431,9 @@ class Parser {
     total += static_cast<std::uint32_t>(bits);
     maxBits_[type] = std::max(maxBits_[type], total);
     present_[type] = true;
+    if constexpr (PerTopLevel) {
+      if (depth_ > 0) TallyField(type, static_cast<std::uint32_t>(bits));
+    }
     EndMainItem(next);
     return ReportDescriptorError::None;
   }
@@ -412,17 +443,60 @@ class Parser {
       return ReportDescriptorError::CollectionTooDeep;
     }
     if (collections_ == kMaxCollections) return ReportDescriptorError::TooManyCollections;
-    if (depth_ == 0 && collections_ == 0) NameFirstCollection(offset);
+    if (depth_ == 0 && collections_ == 0) NameCollection(offset, summary_);
+    if constexpr (PerTopLevel) {
+      if (depth_ == 0) OpenTopLevelCollection(offset);
+    }
     ++depth_;
     ++collections_;
     EndMainItem(next);
     return ReportDescriptorError::None;
   }
 
-  // The report-ID byte is counted even when the device uses no report IDs.
+  void OpenTopLevelCollection(std::size_t offset) {
+    TopLevelCollectionSummary opened;
+    opened.Offset = offset;
+    NameCollection(offset, opened.Summary);
+    tally_.Out->push_back(opened);
+    ++tally_.Number;
+    std::fill(std::begin(tally_.MaxBits), std::end(tally_.MaxBits), 0);
+    std::fill(std::begin(tally_.Present), std::end(tally_.Present), false);
+    tally_.CollectionsBefore = collections_;
+  }
+
+  // The same sum as the whole descriptor's, over this collection's fields.
+  void TallyField(ReportType type, std::uint32_t bits) {
+    const std::uint8_t id = globals_.ReportId;
+    if (tally_.BitsOf[type][id] != tally_.Number) {
+      tally_.BitsOf[type][id] = tally_.Number;
+      tally_.Bits[type][id] = 0;
+    }
+    tally_.Bits[type][id] += bits;
+    tally_.MaxBits[type] = std::max(tally_.MaxBits[type], tally_.Bits[type][id]);
+    tally_.Present[type] = true;
+  }
+
+  void CloseTopLevelCollection() {
+    TopLevelCollectionSummary& closed = tally_.Out->back();
+    closed.Closed = true;
+    closed.Summary.NumberLinkCollectionNodes =
+        static_cast<std::uint16_t>(collections_ - tally_.CollectionsBefore);
+    closed.Summary.InputReportByteLength =
+        ByteLength(tally_.Present[kInputReport], tally_.MaxBits[kInputReport]);
+    closed.Summary.OutputReportByteLength =
+        ByteLength(tally_.Present[kOutputReport], tally_.MaxBits[kOutputReport]);
+    closed.Summary.FeatureReportByteLength =
+        ByteLength(tally_.Present[kFeatureReport], tally_.MaxBits[kFeatureReport]);
+  }
+
   std::uint16_t ByteLength(ReportType type) const {
-    if (!present_[type]) return 0;
-    return static_cast<std::uint16_t>((8 + maxBits_[type] + 7) / 8);
+    return ByteLength(present_[type], maxBits_[type]);
+  }
+
+  // The report-ID byte is counted even when the device uses no report IDs.
+  static std::uint16_t ByteLength(bool present, std::uint32_t maxBits) {
+    if (!present) return 0;
+    return static_cast<std::uint16_t>((8 + maxBits + 7) / 8);
   }
 
   static ReportDescriptorParse Fail(ReportDescriptorError error, std::size_t offset) {
@@ -445,11 +519,20 @@ class Parser {
   std::uint32_t bits_[kReportTypes][kReportIds] = {};
   std::uint32_t maxBits_[kReportTypes] = {};
   bool present_[kReportTypes] = {};
+  [[no_unique_address]] std::conditional_t<PerTopLevel, TopLevelTally, NoTally> tally_;
 };
 
 }  // namespace
 }  // namespace report_descriptor
 
 ReportDescriptorParse ParseReportDescriptor(std::span<const std::uint8_t> descriptor) {
-  return report_descriptor::Parser(descriptor).Run();
+  return report_descriptor::Parser<false>(descriptor).Run();
+}
+
+ReportDescriptorParse ParseTopLevelCollections(
+    std::span<const std::uint8_t> descriptor, std::vector<TopLevelCollectionSummary>& collections) {
+  collections.clear();
+  // The tally's tables are too big for the stack of every caller.
+  auto parser = std::make_unique<report_descriptor::Parser<true>>(descriptor, collections);
+  return parser->Run();
 }

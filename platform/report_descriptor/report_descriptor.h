@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 struct ReportDescriptorSummary {
   std::uint16_t UsagePage = 0;  // of the first top-level collection
@@ -49,6 +50,22 @@ struct ReportDescriptorParse {
 };
 
 ReportDescriptorParse ParseReportDescriptor(std::span<const std::uint8_t> descriptor);
+
+// One top-level collection measured on its own, as Windows makes it a device
+// interface: its usage named with the parser's state where it opens (as the
+// whole descriptor's is named at the first one), the lengths of the reports
+// its own fields make, and the collections it holds, itself included.
+struct TopLevelCollectionSummary {
+  std::size_t Offset = 0;  // of its Collection item
+  bool Closed = false;     // false: the parse stopped before its End Collection
+  ReportDescriptorSummary Summary;
+};
+
+// The same parse, with one entry per top-level collection that it reached, in
+// order. It reads and fails as the parse above, in linear time; it allocates
+// the entries and a fixed-size tally.
+ReportDescriptorParse ParseTopLevelCollections(std::span<const std::uint8_t> descriptor,
+                                               std::vector<TopLevelCollectionSummary>& collections);
 
 // Short English text for an error; never null.
 const char* DescribeReportDescriptorError(ReportDescriptorError error);

@@ -44,6 +44,27 @@ class CliEnvironmentTest : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
+  // The program and its private libraries, laid out as its RUNPATH expects,
+  // in the test's folder, which every user may read: the build tree may be
+  // in a folder that only its owner can (a clone in /root).
+  std::string CopyForAnotherUser() {
+    const fs::path bin = dir_ + "/bin";
+    const fs::path libraries = dir_ + "/lib/hidbench";
+    std::error_code error;
+    fs::create_directories(bin, error);
+    fs::create_directories(libraries, error);
+    for (const auto& [from, to] : {std::pair<fs::path, fs::path>{HIDBENCH_CLI, bin},
+                                   {HID_LIBRARY, libraries},
+                                   {LAST_ERROR_LIBRARY, libraries}}) {
+      if (!error) fs::copy_file(from, to / from.filename(), error);
+    }
+    if (error) {
+      ADD_FAILURE() << "cannot copy the program for another user: " << error.message();
+      return {};
+    }
+    return (bin / fs::path(HIDBENCH_CLI).filename()).string();
+  }
+
   // A USB hidraw node as sysfs shows it, with its node under dev/.
   void AddNode(const std::string& mode) {
     const std::string hid = dir_ + "/sys/devices/usb1/1-1:1.0/0003:1209:0003.0001";
@@ -79,7 +100,9 @@ TEST_F(CliEnvironmentTest, NodeThisUserCannotOpen) {
       getuid() == 0 ? std::vector<std::string>{"setpriv", "--reuid=nobody", "--regid=nogroup",
                                                "--clear-groups"}
                     : std::vector<std::string>{};
-  const CliRun run = RunCli({"doctor"}, asUser);
+  const std::string program = getuid() == 0 ? CopyForAnotherUser() : HIDBENCH_CLI;
+  ASSERT_FALSE(program.empty());
+  const CliRun run = RunCli({"doctor"}, asUser, program);
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
   EXPECT_THAT(run.out,
               HasSubstr("hidraw0  " + dir_ +
@@ -93,7 +116,7 @@ TEST_F(CliEnvironmentTest, NodeThisUserCannotOpen) {
     EXPECT_THAT(run.out, HasSubstr("sudo udevadm trigger --action=add " + dir_ +
                                    "/sys/class/hidraw/hidraw0\n"));
   }
-  EXPECT_THAT(RunCli({"list"}, asUser).exitCode, 1);
+  EXPECT_THAT(RunCli({"list"}, asUser, program).exitCode, 1);
 }
 
 TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {

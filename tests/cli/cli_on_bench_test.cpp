@@ -10,6 +10,7 @@
 #include "cli/access_fix.h"
 #include "inventory/search_messages.h"
 #include "tests/cli/run_cli.h"
+#include "tests/support/device_descriptors.h"
 #include "tests/support/virtual_bench_test.h"
 #include "tools/virtual_bench/identical_keyboards.h"
 
@@ -196,7 +197,7 @@ TEST_F(CliOnBenchTest, DescribeShowsItemsAndCapabilitiesBothWays) {
            "Report descriptor, 121 bytes:\n  06 00 FF 09 21 A1 01 09 01 A1 00 85 02 19 01 29\n",
            "  0000  06 00 FF     Usage Page (Vendor-defined 0xFF00)\n",
            "  0009  A1 00          Collection (Physical)\n",
-           "  0013  25 FF            Logical Maximum (-1)\n",
+           "  0013  25 FF            Logical Maximum (255)\n",
            "  006F  B1 02            Feature (Data, Variable, Absolute)\n",
            "  0078  C0           End Collection\n",
            "Capabilities of the whole node (what the window shows):\n"
@@ -270,6 +271,48 @@ TEST_F(CliOtherBenchTest, ListVisitsTheWindowsEightOrEveryDevice) {
   EXPECT_EQ(RunCli({"send", "aa", "--device", "9"}).exitCode, 0);
   ASSERT_EQ(Bench().FeatureReports().size(), 1u);
   EXPECT_EQ(Bench().FeatureReports()[0].first, "hidraw9");
+}
+
+// The largest descriptor, which hidraw's HIDIOCGRDESC will not hand over:
+// describe reads it as the library does, from the device tree.
+TEST_F(CliOtherBenchTest, DescribeReadsTheLargestDescriptor) {
+  if (!StartBench(R"([{"bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": ")" +
+                  test_descriptors::FullSizeDescriptor() + R"("}])"))
+    return;
+  const CliRun run = RunCli({"describe"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Report descriptor, 4096 bytes:\n"));
+  EXPECT_THAT(run.out, HasSubstr("  0FFF  C0           End Collection\n"));
+  EXPECT_THAT(run.out, HasSubstr("report lengths: input 5, output 0, feature 0; 1 collection"));
+}
+
+// A device's strings can hold anything; a terminal must not act on them.
+TEST_F(CliOtherBenchTest, DeviceStringsReachTheTerminalEscapedAndJsonExact) {
+  const std::string manufacturer = "Caf\u00e9 \x1b[31mRED\x1b[0m \\";
+  const std::string product =
+      "\xe2\x80\xae"
+      "evil\xe2\x81\xa6 \xc2\x9b"
+      "2J\x07\x7f";
+  nlohmann::json device = {
+      {"bus", "usb"},         {"vendor_id", 0x1209},
+      {"product_id", 0x0001}, {"manufacturer", manufacturer},
+      {"product", product},   {"report_descriptor", "06 00 FF 09 01 A1 01 C0"}};
+  if (!StartBench(nlohmann::json::array({device}).dump())) return;
+
+  const std::string shown = "Caf\u00e9 \\x1b[31mRED\\x1b[0m \\\\";
+  for (const std::string command : {"list", "doctor"}) {
+    const CliRun run = RunCli({command});
+    EXPECT_THAT(run.out, HasSubstr(shown)) << command;
+    EXPECT_THAT(run.out, HasSubstr("\\u202eevil\\u2066 \\u009b2J\\x07\\x7f")) << command;
+    for (const unsigned char c : run.out)
+      EXPECT_TRUE(c >= 0x20 || c == '\n') << command << ": raw control byte " << int(c);
+    for (const std::string raw : {"\x7f", "\xc2\x9b", "\xe2\x80\xae", "\xe2\x81\xa6"})
+      EXPECT_THAT(run.out, Not(HasSubstr(raw))) << command;
+  }
+  const nlohmann::json list = nlohmann::json::parse(RunCli({"list", "--json"}).out);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["manufacturer"], manufacturer);
+  EXPECT_EQ(list[0]["product"], product);
 }
 
 TEST_F(CliOtherBenchTest, MalformedDescriptorIsShownUpToWhereItBreaks) {

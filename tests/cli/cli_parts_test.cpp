@@ -1,5 +1,6 @@
 // The pieces of hidbench-cli that need no device: hex text, the decoded
-// descriptor, capabilities per top-level collection, and the access fix.
+// descriptor, capabilities per top-level collection, the access fix, and
+// untrusted text made safe for a terminal.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/input.h>
@@ -8,6 +9,7 @@
 #include "cli/collection_capabilities.h"
 #include "cli/descriptor_items.h"
 #include "cli/hex_bytes.h"
+#include "cli/terminal_text.h"
 #include "tests/platform/report_descriptor/descriptor_bytes.h"
 
 namespace {
@@ -43,6 +45,28 @@ TEST(HexBytesTest, ReadsBytesOrNamesTheFirstFault) {
   const Bytes bytes = {0x00, 0x01, 0xAB, 0xFF, 0x10};
   EXPECT_EQ(FormatHexBytes(bytes, 4), "00 01 AB FF\n10\n");
   EXPECT_EQ(ParseHexBytes(FormatHexBytes(bytes, 4)).bytes, bytes);
+}
+
+TEST(TerminalTextTest, EscapesWhatATerminalWouldActOnAndNothingElse) {
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"Bench Instruments", "Bench Instruments"},
+      {"Работаем, café, 键盘, \xF0\x9F\x8E\xB9", "Работаем, café, 键盘, \xF0\x9F\x8E\xB9"},
+      {"\x1b[31mRED\x1b[0m", "\\x1b[31mRED\\x1b[0m"},
+      {std::string("a\0b\tc\nd\re\x7f", 10), "a\\x00b\\x09c\\x0ad\\x0de\\x7f"},
+      {"\xC2\x9B"
+       "2J \xC2\x85",
+       "\\u009b2J \\u0085"},  // C1: CSI, NEL
+      {"\xE2\x80\xAE"
+       "evil \xE2\x81\xA6x\xE2\x81\xA9 \xE2\x80\x8F\xD8\x9C",
+       "\\u202eevil \\u2066x\\u2069 \\u200f\\u061c"},
+      {"Caf\xE9 \xC2 \xE2\x80", "Caf\\xe9 \\xc2 \\xe2\\x80"},  // not UTF-8
+      {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80",               // overlong, surrogate, > U+10FFFF
+       "\\xc0\\xaf \\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80"},
+      {"C:\\x1b \\u202e", "C:\\\\x1b \\\\u202e"},  // a backslash reads as itself
+  };
+  for (const auto& c : cases) EXPECT_EQ(TerminalText(c.text), c.shown) << c.text;
 }
 
 // A keyboard and a consumer control in one descriptor, as a composite device
@@ -84,6 +108,29 @@ TEST(CollectionCapabilitiesTest, EachTopLevelCollectionOnItsOwn) {
   EXPECT_EQ(unclosed[1].parse.Error, ReportDescriptorError::UnbalancedCollection);
 }
 
+// The usage page that the parser has in force where a collection opens names
+// it: 05 0C after 09 02 does not take the usage 0x02 to the Consumer page,
+// whether the collection is the first or comes after another.
+TEST(CollectionCapabilitiesTest, UsagePageIsTheParsersWhereTheCollectionOpens) {
+  const Bytes mouseNamedBeforeConsumerPage = {0x05, 0x01, 0x09, 0x02, 0x05, 0x0C, 0x09,
+                                              0x01, 0xA1, 0x01, 0x09, 0xE9, 0x75, 0x08,
+                                              0x95, 0x01, 0x81, 0x02, 0xC0};
+  for (const Bytes& descriptor :
+       {mouseNamedBeforeConsumerPage, Concat({Keyboard, mouseNamedBeforeConsumerPage})}) {
+    const auto collections = CapabilitiesPerTopLevelCollection(descriptor);
+    ASSERT_FALSE(collections.empty());
+    const auto& last = collections.back().parse;
+    ASSERT_TRUE(last.Ok());
+    EXPECT_EQ(last.Summary.UsagePage, 0x0001) << collections.size();
+    EXPECT_EQ(last.Summary.Usage, 0x0002) << collections.size();
+    EXPECT_EQ(last.Summary.InputReportByteLength, 2) << collections.size();
+  }
+  // The whole node is named the same way.
+  const auto whole = ParseReportDescriptor(mouseNamedBeforeConsumerPage);
+  EXPECT_EQ(whole.Summary.UsagePage, 0x0001);
+  EXPECT_EQ(whole.Summary.Usage, 0x0002);
+}
+
 TEST(DescriptorItemsTest, OneNamedItemPerLineIndentedByCollection) {
   const Bytes descriptor = {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x15, 0x81, 0x26, 0xFF, 0x00, 0x81,
                             0x06, 0xB1, 0xA3, 0xC0, 0xFE, 0x02, 0x10, 0xAA, 0xBB, 0x27, 0x01};
@@ -101,6 +148,35 @@ TEST(DescriptorItemsTest, OneNamedItemPerLineIndentedByCollection) {
                   "0015  item runs past the end of the descriptor (2 bytes left)"));
   EXPECT_EQ(UsagePageName(0xFF42), "Vendor-defined 0xFF42");
   EXPECT_EQ(UsagePageName(0x1234), "0x1234");
+}
+
+// Values as the kernel and hid-tools read them: a maximum is unsigned unless
+// its minimum (Push and Pop included) is negative; a Unit Exponent that fits
+// in four bits is a 4-bit signed code.
+TEST(DescriptorItemsTest, ValuesReadAsTheKernelReadsThem) {
+  const struct {
+    Bytes items;
+    std::string last;
+  } cases[] = {
+      {{0x15, 0x00, 0x25, 0xFF}, "Logical Maximum (255)"},
+      {{0x25, 0xFF}, "Logical Maximum (255)"},
+      {{0x15, 0xFF, 0x25, 0xFF}, "Logical Maximum (-1)"},
+      {{0x15, 0xFF, 0xA4, 0x15, 0x00, 0xB4, 0x25, 0xFF}, "Logical Maximum (-1)"},
+      {{0x15, 0x00, 0xA4, 0x15, 0x81, 0xB4, 0x26, 0xFF, 0xFF}, "Logical Maximum (65535)"},
+      {{0x35, 0x00, 0x46, 0x10, 0x80}, "Physical Maximum (32784)"},
+      {{0x35, 0x81, 0x45, 0x7F}, "Physical Maximum (127)"},
+      {{0x15, 0x81, 0x45, 0xFF}, "Physical Maximum (255)"},
+      {{0x55, 0x0E}, "Unit Exponent (-2)"},
+      {{0x55, 0x07}, "Unit Exponent (7)"},
+      {{0x55, 0x08}, "Unit Exponent (-8)"},
+      {{0x55, 0xFE}, "Unit Exponent (-2)"},
+      {{0x56, 0x10, 0x00}, "Unit Exponent (16)"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = DecodeDescriptorItems(c.items);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_THAT(lines.back(), HasSubstr(c.last)) << c.last;
+  }
 }
 
 TEST(AccessFixTest, GroupWhenThePackageRuleIsInstalledElseARuleForTheDevice) {

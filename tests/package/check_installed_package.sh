@@ -41,9 +41,10 @@ if getent group hidbench >/dev/null; then
 fi
 
 deb=$(tools/build-package.sh | tail -n 1)
-# The virtual bench comes from the normal build (it is no part of the package).
+# The virtual bench comes from the normal build (it is no part of the package),
+# and so does the program whose window the installed one must look like.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target hidbench-virtual >/dev/null
+cmake --build build --target hidbench-virtual hidbench >/dev/null
 echo "package check: $deb"
 
 work_dir=$(mktemp -d /tmp/hidbench-package-XXXXXX)
@@ -83,7 +84,18 @@ done
 if grep -E "^/usr/lib/($multiarch/)?[^/]+\.so" "$work_dir/contents"; then
   fail "the package puts shared objects where every program's loader looks"
 fi
-[[ "$(dpkg-deb -f "$deb" Depends)" == *libqt6widgets6* ]] || fail "Depends was not computed from the binaries"
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ "$depends" == *libqt6widgets6* ]] || fail "Depends was not computed from the binaries"
+# The window's layout is measured with the look-alikes of its Windows fonts
+# (platform/widgets/qt/qt_application_backend.cpp); without them its labels
+# are clipped, so the package must bring the packages they come from.
+depend_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g')
+for family in "Liberation Sans" "Manrope"; do
+  font_file=$(fc-match -f '%{file}' "$family:style=Regular")
+  font_package=$(dpkg-query -S "$font_file" | cut -d: -f1)
+  grep -qx "$font_package" <<<"$depend_names" ||
+    fail "Depends lacks $font_package, which brings the window's font $family ($depends)"
+done
 
 dpkg-deb -x "$deb" "$work_dir/tree"
 desktop-file-validate "$work_dir/tree/usr/share/applications/io.github.hidbench.hidbench.desktop"
@@ -131,28 +143,55 @@ Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 background_pids+=($!)
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-HIDBENCH_SYSFS=$bench_root/sys HIDBENCH_DEV=$bench_root/dev QT_QPA_PLATFORM=xcb \
-  $exec_line >"$work_dir/program.log" 2>&1 &
-program_pid=$!
-background_pids+=("$program_pid")
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-sleep 1
-# Search ("Поиск HID - устройств" at (8, 24), 201 by 33): on these devices no box may appear.
-xdotool mousemove --window "$window" 108 40 click 1
-sleep 2
-if xdotool search --onlyvisible --name '^Hidbench$' >/dev/null; then
-  fail "the search on the installed program showed a message box"
-fi
-# Send 0x55 (at (536, 24), 177 by 33) to device 0, the keyboard.
-xdotool mousemove --window "$window" 624 40 click 1
-sleep 1
-grep -q "^hidraw0 00 55 00 00 54 55 56 57" "$bench_root/feature-reports.log" ||
-  fail "the installed program's feature report did not reach the device"
+# Starts a program against the bench, searches, sends 0x55 to device 0 and
+# saves a screenshot of its window to $1; sets program_pid and window.
+search_send_screenshot() {
+  local screenshot=$1
+  shift
+  HIDBENCH_SYSFS=$bench_root/sys HIDBENCH_DEV=$bench_root/dev QT_QPA_PLATFORM=xcb \
+    "$@" >"$work_dir/program.log" 2>&1 &
+  program_pid=$!
+  background_pids+=("$program_pid")
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+  sleep 1
+  # Search ("Поиск HID - устройств" at (8, 24), 201 by 33): on these devices no box may appear.
+  xdotool mousemove --window "$window" 108 40 click 1
+  sleep 2
+  if xdotool search --onlyvisible --name '^Hidbench$' >/dev/null; then
+    fail "the search on $* showed a message box"
+  fi
+  # Send 0x55 (at (536, 24), 177 by 33) to device 0, the keyboard.
+  local reports_before received
+  reports_before=$(wc -l <"$bench_root/feature-reports.log")
+  xdotool mousemove --window "$window" 624 40 click 1
+  sleep 1
+  received=$(tail -n +$((reports_before + 1)) "$bench_root/feature-reports.log")
+  grep -q "^hidraw0 00 55 00 00 54 55 56 57" <<<"$received" ||
+    fail "the feature report of $* did not reach the device"
+  import -window "$window" "$screenshot"
+}
+
 mkdir -p screenshots
-import -window "$window" screenshots/hidbench-installed.png
+# shellcheck disable=SC2086 # the Exec line is split into words as a launcher splits it
+search_send_screenshot screenshots/hidbench-installed.png $exec_line
+# Docks tie the window to its launcher by the window's class.
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"$/\1/p')
+startup_wm_class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/io.github.hidbench.hidbench.desktop)
+[[ -n "$wm_class" && "$wm_class" == "$startup_wm_class" ]] ||
+  fail "the window's class '$wm_class' is not the desktop entry's StartupWMClass '$startup_wm_class'"
 kill -TERM "$program_pid"
 wait "$program_pid" || fail "the installed program did not end with exit code 0"
 echo "package check: screenshot of the installed program: $(pwd)/screenshots/hidbench-installed.png"
+
+# The installed window draws its texts as the build tree's does: the same
+# fonts, nothing clipped.
+search_send_screenshot "$work_dir/build-tree.png" build/bin/hidbench
+kill -TERM "$program_pid"
+wait "$program_pid" || true
+different=$(compare -metric AE screenshots/hidbench-installed.png "$work_dir/build-tree.png" null: 2>&1) ||
+  true
+[[ "$different" == 0 ]] ||
+  fail "the installed window differs from the build tree's in $different pixels (screenshots/hidbench-installed.png)"
 
 # --- Purged -------------------------------------------------------------------
 installed=0

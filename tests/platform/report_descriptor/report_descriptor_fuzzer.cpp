@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/report_descriptor/report_descriptor.h"
 
@@ -17,5 +18,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (parse.ErrorOffset > size) {
     __builtin_trap();
   }
+
+  // Measured per top-level collection, the parse ends the same way; the
+  // first collection is named as the whole descriptor is, and none has a
+  // longer report or more collections than the whole.
+  std::vector<TopLevelCollectionSummary> collections;
+  const ReportDescriptorParse again = ParseTopLevelCollections(std::span(data, size), collections);
+  if (again.Error != parse.Error || again.ErrorOffset != parse.ErrorOffset) __builtin_trap();
+  if (!parse.Ok()) return 0;
+  if (collections.empty()) __builtin_trap();
+  const ReportDescriptorSummary& whole = parse.Summary;
+  const ReportDescriptorSummary& first = collections.front().Summary;
+  if (first.UsagePage != whole.UsagePage || first.Usage != whole.Usage) __builtin_trap();
+  unsigned nodes = 0;
+  for (const TopLevelCollectionSummary& collection : collections) {
+    const ReportDescriptorSummary& own = collection.Summary;
+    if (!collection.Closed || own.InputReportByteLength > whole.InputReportByteLength ||
+        own.OutputReportByteLength > whole.OutputReportByteLength ||
+        own.FeatureReportByteLength > whole.FeatureReportByteLength)
+      __builtin_trap();
+    nodes += own.NumberLinkCollectionNodes;
+  }
+  if (nodes != whole.NumberLinkCollectionNodes) __builtin_trap();
   return 0;
 }
