@@ -312,10 +312,17 @@ BenchServer::BenchServer(std::vector<DeviceDescription> devices)
     : devices_(std::move(devices)),
       tree_(devices_),
       startTime_(static_cast<long>(std::time(nullptr))),
-      removed_(devices_.size(), false) {}
+      removed_(devices_.size(), false),
+      requestsRead_(SharedRequestCounter()) {}
 
 BenchServer::~BenchServer() {
   Stop();
+  FreeSharedRequestCounter(requestsRead_);
+}
+
+void BenchServer::GuardAgainstStalls() {
+  if (session_ != nullptr && !stallGuard_)
+    stallGuard_ = std::make_unique<StallGuard>(fuse_session_fd(session_), requestsRead_);
 }
 
 bool BenchServer::Visible(const TreeNode& node) const {
@@ -375,12 +382,16 @@ void BenchServer::Serve() {
     const int received = fuse_session_receive_buf(session_, &buffer);
     if (received == -EINTR || received == -EAGAIN || received == -ENOENT) continue;
     if (received <= 0) break;
+    requestsRead_->fetch_add(1, std::memory_order_relaxed);
     fuse_session_process_buf(session_, &buffer);
   }
   std::free(buffer.mem);
 }
 
 void BenchServer::Stop() {
+  // First, so that the session's device is the bench's alone again: closing
+  // it then aborts the connection.
+  stallGuard_.reset();
   if (session_ == nullptr) return;
   if (thread_.joinable()) {
     const std::uint64_t wake = 1;
