@@ -28,11 +28,7 @@ int RunList(const DeviceQueries& queries, const ListOptions& options, std::ostre
     for (const InterfaceEntry& entry : *entries) devices.push_back(ListDevice(queries, entry));
   }
   if (options.json) {
-    // JSON is UTF-8, and a path is any bytes the system allows: a byte that
-    // is not UTF-8 becomes U+FFFD.
-    out << DeviceListJson(devices).dump(2, ' ', false,
-                                        nlohmann::ordered_json::error_handler_t::replace)
-        << '\n';
+    WriteDeviceListJson(out, devices);
   } else if (devices.empty()) {
     out << "No HID devices found.\n";
   } else {

@@ -251,7 +251,11 @@ std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonTe
   try {
     document = Json::parse(jsonText, track);
   } catch (const Json::parse_error& e) {
-    throw std::runtime_error(std::string("devices file is not valid JSON: ") + e.what());
+    // The parser's message quotes the token it stopped in, which may be a
+    // string of any length.
+    std::string message = e.what();
+    if (message.size() > 200) message = message.substr(0, 200) + "...";
+    throw std::runtime_error("devices file is not valid JSON: " + message);
   } catch (const Json::out_of_range&) {
     if (devicesSeen == 0 || !field) {
       throw std::runtime_error("devices file: a number is too large for any number type");

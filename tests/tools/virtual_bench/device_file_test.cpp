@@ -126,6 +126,7 @@ TEST(DeviceFile, MessageNamesAHugeValueByItsKindAndSize) {
        "field \"product\": expected a string, got an array of 1 element"},
       {Devices(std::string(Good) + R"(, ")" + huge + R"(": 1)"),
        "field \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\": unknown field"},
+      {"[\"" + huge + "\\q\"]", "devices file is not valid JSON: "},
       {Devices(std::string(Good) + R"(, "version": "0x)" + huge + R"(")"),
        "field \"version\": expected a whole number from 0 to 65535, got \"0xxxxx"},
   };
