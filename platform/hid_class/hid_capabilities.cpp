@@ -98,7 +98,7 @@ BOOLEAN WINAPI HidD_GetPreparsedData(HANDLE HidDeviceObject, PHIDP_PREPARSED_DAT
   if (!parse.Ok()) return FailWith(EBADMSG);
   std::shared_ptr<_HIDP_PREPARSED_DATA> data;
   try {
-    data = std::make_shared<_HIDP_PREPARSED_DATA>(parse.Summary);
+    data = std::make_shared<_HIDP_PREPARSED_DATA>(_HIDP_PREPARSED_DATA{parse.Summary});
   } catch (const std::bad_alloc&) {
     return FailWith(ENOMEM);
   }

@@ -22,9 +22,12 @@ class FieldError {
   [[noreturn]] void Throw(const std::string& field, const std::string& problem) const {
     std::string where = "device " + std::to_string(index_);
     if (node_) where += " (node " + std::to_string(*node_) + ")";
-    // A field name from the file may be anything: long ones are cut.
+    // A field name from the file may be anything: long ones are cut, and
+    // control characters are escaped as JSON escapes them.
     const std::string name = field.size() <= 40 ? field : field.substr(0, 40) + "...";
-    throw std::runtime_error("devices file: " + where + ", field \"" + name + "\": " + problem);
+    throw std::runtime_error("devices file: " + where + ", field " +
+                             Json(name).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                             ": " + problem);
   }
 
   void SetNode(int node) { node_ = node; }
