@@ -1,8 +1,10 @@
 #include "cli/descriptor_items.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "platform/report_descriptor/report_descriptor.h"
 #include "platform/report_descriptor/report_descriptor_item.h"
 
 namespace {
@@ -268,7 +270,10 @@ std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> des
     }
     const bool endsCollection = item.Type == ItemType::Main && item.Tag == 0xC;
     if (endsCollection && depth > 0) --depth;
-    lines.push_back(at + ItemBytes(descriptor, offset, item) + std::string(2 * depth, ' ') +
+    // No deeper than the parser accepts: beyond that the indentation would
+    // grow with every item of a hostile descriptor.
+    const int indent = std::min(depth, kReportDescriptorMaxCollectionDepth);
+    lines.push_back(at + ItemBytes(descriptor, offset, item) + std::string(2 * indent, ' ') +
                     ItemName(item, globals.current));
     globals.Apply(item);
     if (item.Type == ItemType::Main && item.Tag == 0xA) ++depth;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "cli/access_fix.h"
 #include "cli/commands.h"
@@ -72,7 +73,7 @@ std::string Identity(const HidrawNodeFacts& facts) {
 
 // One node: true when this user can open it for reading and writing.
 bool CheckNode(std::ostream& out, const DeviceQueries& queries, const HidrawNodeFacts& facts,
-               const AccessContext& context) {
+               const AccessContext& context, const std::string& classEntry) {
   out << TerminalText(facts.name) << "  " << TerminalText(facts.devicePath) << "  "
       << Identity(facts) << '\n';
   if (!facts.hidName.empty()) out << "  " << TerminalText(facts.hidName) << '\n';
@@ -92,6 +93,12 @@ bool CheckNode(std::ostream& out, const DeviceQueries& queries, const HidrawNode
       for (const std::string& line : AccessFix(facts, context)) out << TerminalText(line) << '\n';
       break;
     case ENOENT:
+      // The tree lists a device for as long as it is there: one that went
+      // after the list was made has no node either, and udev is not at fault.
+      if (struct stat entry; stat(classEntry.c_str(), &entry) != 0) {
+        out << "  the device has gone since the list was made; plug it in again\n";
+        break;
+      }
       out << "  the node is missing: udev (or devtmpfs) has not made it; is udev running?\n";
       break;
     case ENODEV:
@@ -113,6 +120,11 @@ int RunDoctor(const DeviceQueries& queries, std::ostream& out) {
   int exitCode = Library(out, queries.Library()) ? ExitSuccess : ExitNothingToDo;
 
   const auto nodes = ListHidrawNodes(sysfs);
+  if (!nodes && errno != ENOENT) {
+    out << "hidraw: " << TerminalText(sysfs)
+        << "/class/hidraw cannot be listed: " << std::strerror(errno) << '\n';
+    return WorseExitCode(exitCode, ExitDeviceFailed);
+  }
   if (!nodes) {
     out << "hidraw: " << TerminalText(sysfs)
         << "/class/hidraw does not exist: this kernel has no hidraw\n"
@@ -133,7 +145,9 @@ int RunDoctor(const DeviceQueries& queries, std::ostream& out) {
   std::size_t failed = 0;
   for (const unsigned number : *nodes) {
     out << '\n';
-    if (!CheckNode(out, queries, ReadHidrawNodeFacts(sysfs, dev, number), context)) ++failed;
+    if (!CheckNode(out, queries, ReadHidrawNodeFacts(sysfs, dev, number), context,
+                   HidrawClassEntry(sysfs, number)))
+      ++failed;
   }
   out << '\n';
   if (failed == 0) {

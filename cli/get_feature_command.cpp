@@ -1,16 +1,10 @@
 #include "cli/commands.h"
 #include "cli/device_targets.h"
 #include "cli/exit_codes.h"
+#include "cli/feature_report_limits.h"
 #include "cli/hex_bytes.h"
 #include "cli/list_output.h"
 #include "cli/number_text.h"
-
-namespace {
-
-// The most a feature report ioctl can carry.
-constexpr std::uint32_t LargestFeatureReport = 16383;
-
-}  // namespace
 
 int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options, std::ostream& out,
                   std::ostream& err) {

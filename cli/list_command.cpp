@@ -13,14 +13,22 @@ bool RequireLibrary(const DeviceQueries& queries, std::ostream& err) {
 int RunList(const DeviceQueries& queries, const ListOptions& options, std::ostream& out,
             std::ostream& err) {
   if (!RequireLibrary(queries, err)) return ExitNothingToDo;
+  SetLastError(0);
   const auto entries =
       EnumerateInterfaces(queries, options.all ? NoMemberLimit : WindowMemberLimit);
+  // No class to list is a system without HID devices; any other failure to
+  // list them is not, and is said as it is.
+  if (const Failure failure = queries.FailureForLastError("the HID devices cannot be listed");
+      !entries && failure.code != 0 && failure.code != ERROR_FILE_NOT_FOUND) {
+    err << "hidbench-cli: " << FailureLine(failure) << '\n';
+    return ExitDeviceFailed;
+  }
   std::vector<ListedDevice> devices;
   if (entries) {
     for (const InterfaceEntry& entry : *entries) devices.push_back(ListDevice(queries, entry));
   }
   if (options.json) {
-    out << DeviceListJson(devices).dump(2) << '\n';
+    WriteDeviceListJson(out, devices);
   } else if (devices.empty()) {
     out << "No HID devices found.\n";
   } else {

@@ -110,3 +110,9 @@ nlohmann::ordered_json DeviceListJson(const std::vector<ListedDevice>& devices) 
   }
   return list;
 }
+
+void WriteDeviceListJson(std::ostream& out, const std::vector<ListedDevice>& devices) {
+  out << DeviceListJson(devices).dump(2, ' ', false,
+                                      nlohmann::ordered_json::error_handler_t::replace)
+      << '\n';
+}

@@ -17,5 +17,9 @@ void WriteDeviceListText(std::ostream& out, const std::vector<ListedDevice>& dev
 // query's name to its text.
 nlohmann::ordered_json DeviceListJson(const std::vector<ListedDevice>& devices);
 
+// The same as text, indented, with a line end. JSON is UTF-8, and a path is
+// any bytes the system allows: a byte that is not UTF-8 becomes U+FFFD.
+void WriteDeviceListJson(std::ostream& out, const std::vector<ListedDevice>& devices);
+
 // "message: system text", or the message alone.
 std::string FailureLine(const Failure& failure);

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/device_targets.h"
 #include "cli/exit_codes.h"
+#include "cli/feature_report_limits.h"
 #include "cli/hex_bytes.h"
 #include "commands/test_feature_report.h"
 
@@ -46,6 +47,13 @@ int RunSend(const DeviceQueries& queries, const SendOptions& options, std::ostre
       return ExitBadUsage;
     }
     report = std::move(parse.bytes);
+    if (report.size() < SmallestSentFeatureReport || report.size() > LargestFeatureReport) {
+      err << "hidbench-cli send: --report: " << report.size()
+          << (report.size() == 1 ? " byte" : " bytes") << "; a feature report is "
+          << SmallestSentFeatureReport << " to " << LargestFeatureReport
+          << " bytes, the report ID first\n";
+      return ExitBadUsage;
+    }
   }
   if (!RequireLibrary(queries, err)) return ExitNothingToDo;
 

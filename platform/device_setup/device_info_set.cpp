@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -33,6 +34,14 @@ struct DeviceInfoSet {
   // member is looked up there by name alone.
   int classDirectory = -1;
   std::vector<unsigned> nodes;
+
+  DeviceInfoSet() = default;
+  DeviceInfoSet(const DeviceInfoSet&) = delete;
+  DeviceInfoSet& operator=(const DeviceInfoSet&) = delete;
+  // Closed when the last call that found the set is done with it.
+  ~DeviceInfoSet() {
+    if (classDirectory >= 0) close(classDirectory);
+  }
 };
 
 LiveObjects<DeviceInfoSet> liveSets;
@@ -64,29 +73,33 @@ HDEVINFO WINAPI SetupDiGetClassDevsA(const GUID* ClassGuid, PCSTR Enumerator, HW
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  auto* set = new (std::nothrow) DeviceInfoSet;
-  if (set == nullptr) {
+  std::shared_ptr<DeviceInfoSet> set;
+  try {
+    set = std::make_shared<DeviceInfoSet>();
+    set->devRoot = DevRoot();
+  } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return INVALID_HANDLE_VALUE;
   }
-  set->devRoot = DevRoot();
   set->classDirectory = OpenHidrawClass(SysfsRoot());
   auto nodes = set->classDirectory < 0 ? std::nullopt : ListHidrawNodes(set->classDirectory);
   if (!nodes) {
     SetLastError(static_cast<DWORD>(errno));
-    if (set->classDirectory >= 0) close(set->classDirectory);
-    delete set;
     return INVALID_HANDLE_VALUE;
   }
   set->nodes = std::move(*nodes);
-  liveSets.Add(set);
-  return set;
+  void* const handle = liveSets.Add(std::move(set));
+  if (handle == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+  }
+  return handle;
 }
 
 BOOL WINAPI SetupDiEnumDeviceInterfaces(HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA /*DeviceInfoData*/,
                                         const GUID* InterfaceClassGuid, DWORD MemberIndex,
                                         PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData) {
-  const auto* set = liveSets.Find(DeviceInfoSet);
+  const auto set = liveSets.Find(DeviceInfoSet);
   if (set == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (InterfaceClassGuid == nullptr || DeviceInterfaceData == nullptr)
     return Fail(ERROR_INVALID_PARAMETER);
@@ -105,7 +118,7 @@ BOOL WINAPI SetupDiGetDeviceInterfaceDetailA(
     HDEVINFO DeviceInfoSet, PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData,
     PSP_DEVICE_INTERFACE_DETAIL_DATA_A DeviceInterfaceDetailData,
     DWORD DeviceInterfaceDetailDataSize, PDWORD RequiredSize, PSP_DEVINFO_DATA DeviceInfoData) {
-  const auto* set = liveSets.Find(DeviceInfoSet);
+  const auto set = liveSets.Find(DeviceInfoSet);
   if (set == nullptr) return Fail(ERROR_INVALID_HANDLE);
   const auto node = MemberNode(*set, DeviceInterfaceData);
   if (!node) return Fail(ERROR_INVALID_PARAMETER);
@@ -140,10 +153,7 @@ BOOL WINAPI SetupDiGetDeviceInterfaceDetailA(
 }
 
 BOOL WINAPI SetupDiDestroyDeviceInfoList(HDEVINFO DeviceInfoSet) {
-  const auto* set = liveSets.Remove(DeviceInfoSet);
-  if (set == nullptr) return Fail(ERROR_INVALID_HANDLE);
-  close(set->classDirectory);
-  delete set;
+  if (liveSets.Remove(DeviceInfoSet) == nullptr) return Fail(ERROR_INVALID_HANDLE);
   return TRUE;
 }
 

@@ -29,7 +29,12 @@ std::optional<unsigned> HidrawNodeNumber(std::string_view name) {
 }
 
 int OpenHidrawClass(const std::string& sysfsRoot) {
-  return open((sysfsRoot + "/class/hidraw").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // An interrupted open says nothing about the directory: it is tried again.
+  int fd;
+  do {
+    fd = open((sysfsRoot + "/class/hidraw").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 std::optional<std::vector<unsigned>> ListHidrawNodes(int classDirectory) {
@@ -38,7 +43,8 @@ std::optional<std::vector<unsigned>> ListHidrawNodes(int classDirectory) {
   alignas(dirent64) char buffer[4096];
   std::vector<unsigned> nodes;
   ssize_t length;
-  while ((length = getdents64(classDirectory, buffer, sizeof buffer)) > 0) {
+  while ((length = getdents64(classDirectory, buffer, sizeof buffer)) > 0 ||
+         (length < 0 && errno == EINTR)) {
     for (ssize_t at = 0; at < length;) {
       dirent64 entry;
       std::memcpy(&entry, buffer + at, offsetof(dirent64, d_name));

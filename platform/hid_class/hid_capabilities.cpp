@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 
@@ -37,30 +38,35 @@ LiveObjects<_HIDP_PREPARSED_DATA> livePreparsedData;
 // a larger request with EINVAL), though a descriptor may be one byte longer.
 constexpr std::size_t LargestDescriptorByIoctl = HID_MAX_DESCRIPTOR_SIZE - 1;
 
+// Fails a read of the device's tree with `error`, unless the device has
+// gone meanwhile (its tree goes with it): then that is what went wrong.
+bool FailTreeRead(int fd, int error) {
+  if (RawDeviceInfo(fd)) errno = error;
+  return false;
+}
+
 // The whole descriptor from the HID device's report_descriptor attribute,
 // which holds the same bytes as the ioctl. `descriptor.size` is what the
-// device said; a different length means the tree now shows another device.
+// device said: an attribute of another length is a short read (EIO).
 bool ReadDescriptorAttribute(int fd, hidraw_report_descriptor& descriptor) {
   const auto location = LocateHidraw(fd);
   if (!location) return false;
-  const int attribute =
-      open((location->hidDirectory + "/report_descriptor").c_str(), O_RDONLY | O_CLOEXEC);
-  if (attribute < 0) return false;
+  int attribute;
+  do {
+    attribute = open((location->hidDirectory + "/report_descriptor").c_str(), O_RDONLY | O_CLOEXEC);
+  } while (attribute < 0 && errno == EINTR);
+  if (attribute < 0) return FailTreeRead(fd, errno);
   std::size_t length = 0;
   ssize_t count = 0;
-  while (length < sizeof descriptor.value &&
-         (count = read(attribute, descriptor.value + length, sizeof descriptor.value - length)) > 0)
-    length += static_cast<std::size_t>(count);
+  while (
+      length < sizeof descriptor.value &&
+      ((count = read(attribute, descriptor.value + length, sizeof descriptor.value - length)) > 0 ||
+       (count < 0 && errno == EINTR)))
+    if (count > 0) length += static_cast<std::size_t>(count);
   const int error = errno;
   close(attribute);
-  if (count < 0) {
-    errno = error;
-    return false;
-  }
-  if (length != descriptor.size) {
-    errno = ENODEV;
-    return false;
-  }
+  if (count < 0) return FailTreeRead(fd, error);
+  if (length != descriptor.size) return FailTreeRead(fd, EIO);
   return true;
 }
 
@@ -92,23 +98,24 @@ BOOLEAN WINAPI HidD_GetPreparsedData(HANDLE HidDeviceObject, PHIDP_PREPARSED_DAT
   // The bytes come from the device: a malformed descriptor is the device's
   // fault, reported as a bad message rather than as our own failure.
   if (!parse.Ok()) return FailWith(EBADMSG);
-  auto* data = new (std::nothrow) _HIDP_PREPARSED_DATA;
-  if (data == nullptr) return FailWith(ENOMEM);
-  data->summary = parse.Summary;
-  livePreparsedData.Add(data);
-  *PreparsedData = data;
+  std::shared_ptr<_HIDP_PREPARSED_DATA> data;
+  try {
+    data = std::make_shared<_HIDP_PREPARSED_DATA>(_HIDP_PREPARSED_DATA{parse.Summary});
+  } catch (const std::bad_alloc&) {
+    return FailWith(ENOMEM);
+  }
+  void* const handle = livePreparsedData.Add(std::move(data));
+  if (handle == nullptr) return FailWith(ENOMEM);
+  *PreparsedData = static_cast<PHIDP_PREPARSED_DATA>(handle);
   return TRUE;
 }
 
 BOOLEAN WINAPI HidD_FreePreparsedData(PHIDP_PREPARSED_DATA PreparsedData) {
-  const auto* data = livePreparsedData.Remove(PreparsedData);
-  if (data == nullptr) return FailWith(EINVAL);
-  delete data;
-  return TRUE;
+  return livePreparsedData.Remove(PreparsedData) != nullptr ? TRUE : FailWith(EINVAL);
 }
 
 NTSTATUS WINAPI HidP_GetCaps(PHIDP_PREPARSED_DATA PreparsedData, PHIDP_CAPS Capabilities) {
-  const auto* data = livePreparsedData.Find(PreparsedData);
+  const auto data = livePreparsedData.Find(PreparsedData);
   if (data == nullptr || Capabilities == nullptr) return HIDP_STATUS_INVALID_PREPARSED_DATA;
   const ReportDescriptorSummary& summary = data->summary;
   *Capabilities = HIDP_CAPS{};

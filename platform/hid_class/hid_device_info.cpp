@@ -13,12 +13,13 @@ namespace {
 // The fields up to VersionNumber, as callers that predate the padding pass.
 constexpr ULONG LeastAttributesSize = 10;
 
-// The USB device's release number (bcdDevice), or 0 when the device is no
-// USB device or its tree does not tell. The bus is what the device has just
-// said.
-USHORT UsbReleaseNumber(int fd, std::uint32_t busType) {
+// The USB device's release number (bcdDevice), 0 when the device has no
+// USB device above it, or nullopt, with errno set, when its place in the
+// tree cannot be read. The bus is what the device has just said.
+std::optional<USHORT> UsbReleaseNumber(int fd, std::uint32_t busType) {
   const auto location = LocateHidraw(fd, busType);
-  return location ? location->usbReleaseNumber : 0;
+  if (!location) return std::nullopt;
+  return location->usbReleaseNumber;
 }
 
 }  // namespace
@@ -35,10 +36,13 @@ BOOLEAN WINAPI HidD_GetAttributes(HANDLE HidDeviceObject, PHIDD_ATTRIBUTES Attri
   if (Attributes == nullptr || Attributes->Size < LeastAttributesSize) return FailBadArgument(fd);
   const auto info = RawDeviceInfo(fd);
   if (!info) return FailWith(errno);
+  std::optional<USHORT> version = 0;
+  if (info->bustype == BUS_USB) version = UsbReleaseNumber(fd, info->bustype);
+  if (!version) return FailWith(errno);
   // The kernel's record has them signed; the identifiers are unsigned.
   Attributes->VendorID = static_cast<USHORT>(info->vendor);
   Attributes->ProductID = static_cast<USHORT>(info->product);
-  Attributes->VersionNumber = info->bustype == BUS_USB ? UsbReleaseNumber(fd, info->bustype) : 0;
+  Attributes->VersionNumber = *version;
   return TRUE;
 }
 

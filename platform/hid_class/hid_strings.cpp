@@ -26,7 +26,9 @@ constexpr int NoString = ENODATA;
 std::optional<std::string> UsbString(const HidrawLocation& location, DeviceString which) {
   auto text = ReadAttribute(*location.usbDirectory +
                             (which == DeviceString::Manufacturer ? "/manufacturer" : "/product"));
-  if (!text) errno = NoString;
+  // Only a missing attribute means that the device names no such string;
+  // any other failure is what went wrong.
+  if (!text && errno == ENOENT) errno = NoString;
   return text;
 }
 

@@ -21,22 +21,41 @@
 
 namespace {
 
+// Which file a descriptor is open on. A descriptor that its owner closed or
+// replaced (dup2) behind the handle's back keeps the handle's serial, but
+// is open on another file.
+struct OpenFile {
+  std::uint32_t deviceMajor = 0, deviceMinor = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const OpenFile&) const = default;
+};
+
 struct HandleRecord {
   std::uint64_t serial = 0;
+  OpenFile file;
   HidrawLocation location;
 };
+
+// The file open on fd (type and identity), or false with errno EBADF.
+bool StatOpenFile(int fd, struct statx& status) {
+  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &status) != 0) {
+    errno = EBADF;
+    return false;
+  }
+  return true;
+}
+
+OpenFile FileOf(const struct statx& status) {
+  return OpenFile{status.stx_dev_major, status.stx_dev_minor, status.stx_ino};
+}
 
 std::mutex recordsMutex;
 // By descriptor; an entry whose serial is no longer the descriptor's belongs
 // to a handle that has been closed, and is replaced when the number returns.
 std::unordered_map<int, HandleRecord> records;
 
-std::optional<HidrawLocation> Find(int fd, std::optional<std::uint32_t> busType) {
-  struct statx status {};
-  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE, &status) != 0) {
-    errno = EBADF;
-    return std::nullopt;
-  }
+std::optional<HidrawLocation> Find(int fd, const struct statx& status,
+                                   std::optional<std::uint32_t> busType) {
   if (!busType) {
     const auto info = RawDeviceInfo(fd);
     if (!info) return std::nullopt;
@@ -51,7 +70,9 @@ std::optional<HidrawLocation> Find(int fd, std::optional<std::uint32_t> busType)
   // A Bluetooth adapter may itself sit on USB: only a USB device's own
   // ancestor counts.
   if (location.busType == BUS_USB) {
-    if (auto usb = FindUsbDevice(location.hidDirectory, sysfsRoot)) {
+    std::optional<UsbDevice> usb;
+    if (!FindUsbDevice(location.hidDirectory, sysfsRoot, usb)) return std::nullopt;
+    if (usb) {
       location.usbDirectory = std::move(usb->directory);
       location.usbReleaseNumber = usb->releaseNumber;
     }
@@ -66,16 +87,19 @@ std::optional<HidrawLocation> LocateHidraw(int fd, std::optional<std::uint32_t> 
     errno = EBADF;
     return std::nullopt;
   }
+  struct statx status {};
+  if (!StatOpenFile(fd, status)) return std::nullopt;
   const std::uint64_t serial = HandleSerial(fd);
   if (serial != 0) {
     std::lock_guard lock(recordsMutex);
-    if (const auto found = records.find(fd);
-        found != records.end() && found->second.serial == serial)
+    if (const auto found = records.find(fd); found != records.end() &&
+                                             found->second.serial == serial &&
+                                             found->second.file == FileOf(status))
       return found->second.location;
   }
-  auto location = Find(fd, busType);
+  auto location = Find(fd, status, busType);
   if (!location || serial == 0) return location;
   std::lock_guard lock(recordsMutex);
-  records[fd] = HandleRecord{serial, *location};
+  records[fd] = HandleRecord{serial, FileOf(status), *location};
   return location;
 }

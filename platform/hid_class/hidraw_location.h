@@ -24,6 +24,9 @@ struct HidrawLocation {
 // is closed: a device keeps its place, its bus and its USB device descriptor
 // (the release number) for as long as the node is open; a USB device whose
 // descriptor changes over a reset is a new device, with a new node. A caller
-// that must know whether the device is still there asks the device.
+// that must know whether the device is still there asks the device. The
+// record is the handle's only while its descriptor is open on the same file
+// (one closed or replaced behind the handle's back is looked up afresh), and
+// a lookup that fails is not kept.
 std::optional<HidrawLocation> LocateHidraw(int fd,
                                            std::optional<std::uint32_t> busType = std::nullopt);

@@ -90,8 +90,9 @@ std::optional<std::string> HidDeviceDirectory(const std::string& classEntry) {
   return Parent(hidrawDirectory);
 }
 
-std::optional<UsbDevice> FindUsbDevice(const std::string& hidDeviceDirectory,
-                                       const std::string& sysfsRoot) {
+bool FindUsbDevice(const std::string& hidDeviceDirectory, const std::string& sysfsRoot,
+                   std::optional<UsbDevice>& usbDevice) {
+  usbDevice.reset();
   const std::string devices = LexicallyNormal(sysfsRoot + "/devices") + "/";
   // The HID device's parent is an interface, never the USB device itself;
   // nearer devices (a receiver's paired device under the receiver's HID
@@ -100,23 +101,28 @@ std::optional<UsbDevice> FindUsbDevice(const std::string& hidDeviceDirectory,
        directory.size() > devices.size() && directory.starts_with(devices);
        directory = Parent(directory)) {
     const auto release = ReadAttribute(directory + "/bcdDevice");
-    // Missing: no USB device here. There but unreadable: the USB device,
-    // which then tells no release number.
+    // Missing: no USB device here. Any other failure (no descriptor left,
+    // no memory) tells nothing about what is here, and is the answer.
     if (!release && errno == ENOENT) continue;
+    if (!release) return false;
     UsbDevice device{directory, 0};
-    if (release) {
-      const char* const end = release->data() + release->size();
-      std::uint16_t value = 0;
-      const auto parsed = std::from_chars(release->data(), end, value, 16);
-      if (parsed.ec == std::errc{}) device.releaseNumber = value;
-    }
-    return device;
+    const char* const end = release->data() + release->size();
+    std::uint16_t value = 0;
+    const auto parsed = std::from_chars(release->data(), end, value, 16);
+    if (parsed.ec == std::errc{}) device.releaseNumber = value;
+    usbDevice = std::move(device);
+    return true;
   }
-  return std::nullopt;
+  return true;
 }
 
 std::optional<std::string> ReadAttribute(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A signal that interrupts the open or the read says nothing about the
+  // attribute: both are tried again.
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::nullopt;
   // A sysfs attribute is at most a page and comes whole from the first read;
   // a read that fills the buffer may have more behind it.
@@ -126,7 +132,7 @@ std::optional<std::string> ReadAttribute(const std::string& path) {
   do {
     count = read(fd, chunk, sizeof chunk);
     if (count > 0) text.append(chunk, static_cast<std::size_t>(count));
-  } while (count == static_cast<ssize_t>(sizeof chunk));
+  } while (count == static_cast<ssize_t>(sizeof chunk) || (count < 0 && errno == EINTR));
   const int savedErrno = errno;
   close(fd);
   if (count < 0) {

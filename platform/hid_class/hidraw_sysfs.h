@@ -32,14 +32,17 @@ struct UsbDevice {
   std::uint16_t releaseNumber = 0;  // bcdDevice; 0 where it does not read as one
 };
 
-// The USB device that holds a HID device, or nullopt when none does below
-// <sysfsRoot>/devices. Its release number is read on the way, as that read
-// is what tells the USB device from the directories between.
-std::optional<UsbDevice> FindUsbDevice(const std::string& hidDeviceDirectory,
-                                       const std::string& sysfsRoot);
+// Sets usbDevice to the USB device that holds a HID device, or to nullopt
+// when none does below <sysfsRoot>/devices. Its release number is read on
+// the way, as that read is what tells the USB device from the directories
+// between. False, with errno set, when a directory's release number cannot
+// be read for another reason than its absence: then nothing is known.
+bool FindUsbDevice(const std::string& hidDeviceDirectory, const std::string& sysfsRoot,
+                   std::optional<UsbDevice>& usbDevice);
 
 // A text attribute's value without its final newline, or nullopt, with errno
-// set, when it cannot be read.
+// set, when it cannot be read (ENOENT: there is no such attribute). An
+// interrupted open or read is tried again.
 std::optional<std::string> ReadAttribute(const std::string& path);
 
 // The value of KEY in a uevent file's KEY=value lines.

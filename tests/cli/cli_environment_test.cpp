@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "cli/access_fix.h"
@@ -18,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class CliEnvironmentTest : public ::testing::Test {
  protected:
@@ -93,6 +95,35 @@ TEST_F(CliEnvironmentTest, KernelWithoutHidraw) {
   EXPECT_THAT(list.out, HasSubstr("No HID devices found."));
 }
 
+// The class directory is there but cannot be listed (here: a file in its
+// place): that is said, not taken for "no devices" or "no hidraw".
+TEST_F(CliEnvironmentTest, DeviceClassThatCannotBeListed) {
+  fs::create_directories(dir_ + "/sys/class");
+  std::ofstream(dir_ + "/sys/class/hidraw") << "not a directory\n";
+  const CliRun doctor = RunCli({"doctor"});
+  EXPECT_EQ(doctor.exitCode, 1);
+  EXPECT_THAT(doctor.out, HasSubstr("/class/hidraw cannot be listed: Not a directory"));
+  EXPECT_THAT(doctor.out, Not(HasSubstr("no hidraw")));
+  for (const auto& args : {std::vector<std::string>{"list"}, {"list", "--json"}}) {
+    const CliRun list = RunCli(args);
+    EXPECT_EQ(list.exitCode, 1) << args.size();
+    EXPECT_EQ(list.err, "hidbench-cli: the HID devices cannot be listed: Not a directory\n");
+    EXPECT_EQ(list.out, "");
+  }
+}
+
+// A node listed in the tree whose device went before it was checked: its
+// class entry no longer leads to a device, and its node is gone with it.
+TEST_F(CliEnvironmentTest, DeviceGoneBetweenListAndCheck) {
+  fs::create_directories(dir_ + "/sys/class/hidraw");
+  fs::create_directory_symlink("../../devices/usb1/1-1:1.0/0003:1209:0003.0001/hidraw/hidraw0",
+                               dir_ + "/sys/class/hidraw/hidraw0");
+  const CliRun doctor = RunCli({"doctor"});
+  EXPECT_EQ(doctor.exitCode, 1);
+  EXPECT_THAT(doctor.out, HasSubstr("the device has gone since the list was made"));
+  EXPECT_THAT(doctor.out, Not(HasSubstr("is udev running")));
+}
+
 TEST_F(CliEnvironmentTest, NodeThisUserCannotOpen) {
   AddNode(getuid() == 0 ? "0600" : "0000");
   // Root opens anything: the program then runs as nobody, as a user would.
@@ -117,6 +148,19 @@ TEST_F(CliEnvironmentTest, NodeThisUserCannotOpen) {
                                    "/sys/class/hidraw/hidraw0\n"));
   }
   EXPECT_THAT(RunCli({"list"}, asUser, program).exitCode, 1);
+}
+
+TEST_F(CliEnvironmentTest, ListJsonCarriesAPathThatIsNotUtf8) {
+  AddNode("0600");
+  const std::string devRoot = dir_ + "/d\xFF\xC3v";  // a lone byte and a cut sequence
+  fs::create_directories(devRoot);
+  setenv("HIDBENCH_DEV", devRoot.c_str(), 1);
+  const CliRun run = RunCli({"list", "--json"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;  // the node is not there to open
+  const nlohmann::json list = nlohmann::json::parse(run.out);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["path"], dir_ + "/d\uFFFD\uFFFDv/hidraw0");
+  EXPECT_THAT(list[0]["errors"]["open"].get<std::string>(), HasSubstr("No such file"));
 }
 
 TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {

@@ -179,6 +179,15 @@ TEST(DescriptorItemsTest, ValuesReadAsTheKernelReadsThem) {
   }
 }
 
+// A descriptor of nothing but collections: the indentation stops growing
+// at the depth the parser accepts, so the listing stays linear in size.
+TEST(DescriptorItemsTest, IndentationStopsAtTheDeepestCollectionAccepted) {
+  const std::vector<std::string> lines = DecodeDescriptorItems(Bytes(4095, 0xA0));
+  ASSERT_EQ(lines.size(), 4095u);
+  EXPECT_EQ(lines[64], "0040  A0" + std::string(11 + 2 * 64, ' ') + "Collection (Physical)");
+  EXPECT_EQ(lines.back(), "0FFE  A0" + std::string(11 + 2 * 64, ' ') + "Collection (Physical)");
+}
+
 TEST(AccessFixTest, GroupWhenThePackageRuleIsInstalledElseARuleForTheDevice) {
   HidrawNodeFacts usb;
   usb.classEntry = "/sys/class/hidraw/hidraw4";

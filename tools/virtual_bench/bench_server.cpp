@@ -66,7 +66,7 @@ struct FuseHandlers {
         break;
       case NodeKind::ReportLog:
         st.st_mode = S_IFREG | 0444;
-        st.st_size = static_cast<off_t>(server.log_.Text().size());
+        st.st_size = static_cast<off_t>(server.log_.Size());
         break;
     }
   }
@@ -207,12 +207,19 @@ struct FuseHandlers {
     } else if (node->kind == NodeKind::Attribute) {
       ReplySlice(req, node->content, offset, size);
     } else if (node->kind == NodeKind::ReportLog) {
-      std::string text;
+      // Only the part asked for is read: the log may be hundreds of
+      // megabytes, and every other client waits while this thread works.
+      std::optional<std::string> text;
       {
         std::lock_guard lock(server.mutex_);
-        text = server.log_.Text();
+        text =
+            offset < 0 ? std::string() : server.log_.Read(static_cast<std::uint64_t>(offset), size);
       }
-      ReplySlice(req, text, offset, size);
+      if (text) {
+        fuse_reply_buf(req, text->data(), text->size());
+      } else {
+        fuse_reply_err(req, EIO);
+      }
     } else {
       // No input reports ever arrive on a virtual device.
       fuse_reply_err(req, EAGAIN);
@@ -305,10 +312,17 @@ BenchServer::BenchServer(std::vector<DeviceDescription> devices)
     : devices_(std::move(devices)),
       tree_(devices_),
       startTime_(static_cast<long>(std::time(nullptr))),
-      removed_(devices_.size(), false) {}
+      removed_(devices_.size(), false),
+      requestsRead_(SharedRequestCounter()) {}
 
 BenchServer::~BenchServer() {
   Stop();
+  FreeSharedRequestCounter(requestsRead_);
+}
+
+void BenchServer::GuardAgainstStalls() {
+  if (session_ != nullptr && !stallGuard_)
+    stallGuard_ = std::make_unique<StallGuard>(fuse_session_fd(session_), requestsRead_);
 }
 
 bool BenchServer::Visible(const TreeNode& node) const {
@@ -368,12 +382,16 @@ void BenchServer::Serve() {
     const int received = fuse_session_receive_buf(session_, &buffer);
     if (received == -EINTR || received == -EAGAIN || received == -ENOENT) continue;
     if (received <= 0) break;
+    requestsRead_->fetch_add(1, std::memory_order_relaxed);
     fuse_session_process_buf(session_, &buffer);
   }
   std::free(buffer.mem);
 }
 
 void BenchServer::Stop() {
+  // First, so that the session's device is the bench's alone again: closing
+  // it then aborts the connection.
+  stallGuard_.reset();
   if (session_ == nullptr) return;
   if (thread_.joinable()) {
     const std::uint64_t wake = 1;
@@ -405,13 +423,16 @@ void BenchServer::RemoveDevice(int node) {
     removed_[device] = true;
   }
   // The kernel keeps names it has looked up and listings it has read: drop
-  // the names that lead into the device, so that its paths fail at once;
-  // dropping a name also drops the kept listing of its directory. Done without the mutex, as the
+  // the names that lead into the device, so that its paths fail at once,
+  // and the listings of their directories. Done without the mutex, as the
   // kernel may wait for a lookup under the same directory that the serving
   // thread has yet to answer.
   if (session_ == nullptr) return;
   for (const auto& [parent, name] : tree_.DeviceEntries(device)) {
     fuse_lowlevel_notify_inval_entry(session_, parent, name.c_str(), name.size());
+    // A listing read without looking the name up stays kept with the
+    // directory itself: drop that too, or the device would still be listed.
+    fuse_lowlevel_notify_inval_inode(session_, parent, 0, 0);
   }
 }
 

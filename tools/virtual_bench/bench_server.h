@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "tools/virtual_bench/bench_tree.h"
 #include "tools/virtual_bench/device_description.h"
 #include "tools/virtual_bench/feature_report_log.h"
+#include "tools/virtual_bench/stall_guard.h"
 
 struct fuse_session;
 
@@ -27,6 +30,9 @@ class BenchServer {
   // Throws std::runtime_error when it cannot.
   void Mount(const std::string& root);
   void Stop();
+  // Starts a guard that answers for the bench while its process is stopped
+  // (see StallGuard); once mounted. Throws std::runtime_error when it cannot.
+  void GuardAgainstStalls();
 
   std::vector<FeatureReportLog::Report> FeatureReports() const;
   void RemoveDevice(int node);
@@ -44,6 +50,10 @@ class BenchServer {
   mutable std::mutex mutex_;
   std::vector<bool> removed_;  // by device index
   FeatureReportLog log_;
+
+  // How many requests the serving thread has read; shared with the guard.
+  std::atomic<std::uint64_t>* const requestsRead_;
+  std::unique_ptr<StallGuard> stallGuard_;
 
   fuse_session* session_ = nullptr;
   int stopEvent_ = -1;

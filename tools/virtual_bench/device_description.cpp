@@ -10,6 +10,10 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The file's own structure is two deep (an array of objects) and its values
+// are plain: deeper nesting is a mistake, refused as the parser meets it.
+constexpr int MaxNesting = 8;
+
 // Builds messages of the form: device 2 (node 5), field "vendor_id": ...
 class FieldError {
  public:
@@ -18,7 +22,12 @@ class FieldError {
   [[noreturn]] void Throw(const std::string& field, const std::string& problem) const {
     std::string where = "device " + std::to_string(index_);
     if (node_) where += " (node " + std::to_string(*node_) + ")";
-    throw std::runtime_error("devices file: " + where + ", field \"" + field + "\": " + problem);
+    // A field name from the file may be anything: long ones are cut, and
+    // control characters are escaped as JSON escapes them.
+    const std::string name = field.size() <= 40 ? field : field.substr(0, 40) + "...";
+    throw std::runtime_error("devices file: " + where + ", field " +
+                             Json(name).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                             ": " + problem);
   }
 
   void SetNode(int node) { node_ = node; }
@@ -27,6 +36,24 @@ class FieldError {
   std::size_t index_;
   std::optional<int> node_;
 };
+
+// How a value appears in a message: a short one as JSON, a long string cut,
+// and an array or object by its size only. A devices file is anyone's: a
+// message must stay one short line whatever the value is.
+std::string Quote(const Json& value) {
+  constexpr std::size_t Shown = 40;
+  if (value.is_array() || value.is_object()) {
+    return std::string(value.is_array() ? "an array" : "an object") + " of " +
+           std::to_string(value.size()) + (value.size() == 1 ? " element" : " elements");
+  }
+  if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.size() <= Shown) return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Json(text.substr(0, Shown)).dump(-1, ' ', false, Json::error_handler_t::replace) +
+           "... (a string of " + std::to_string(text.size()) + " bytes)";
+  }
+  return value.dump();
+}
 
 std::optional<std::uint64_t> NumberFromText(const std::string& text) {
   std::string digits = text;
@@ -64,13 +91,13 @@ std::uint64_t ReadNumber(const Json& value, const std::string& field, std::uint6
   }
   if (!number || *number > max) {
     error.Throw(field, "expected a whole number from 0 to " + std::to_string(max) + ", got " +
-                           value.dump());
+                           Quote(value));
   }
   return *number;
 }
 
 std::string ReadString(const Json& value, const std::string& field, const FieldError& error) {
-  if (!value.is_string()) error.Throw(field, "expected a string, got " + value.dump());
+  if (!value.is_string()) error.Throw(field, "expected a string, got " + Quote(value));
   return value.get<std::string>();
 }
 
@@ -111,7 +138,7 @@ Bus ReadBus(const Json& value, const FieldError& error) {
   for (Bus bus : {Bus::Usb, Bus::Bluetooth, Bus::I2c, Bus::Virtual}) {
     if (name == BusName(bus)) return bus;
   }
-  error.Throw("bus", "\"" + name + "\" is not one of usb, bluetooth, i2c, virtual");
+  error.Throw("bus", Quote(name) + " is not one of usb, bluetooth, i2c, virtual");
 }
 
 FeatureAnswer ReadFeatureAnswer(const Json& value, const FieldError& error) {
@@ -119,14 +146,14 @@ FeatureAnswer ReadFeatureAnswer(const Json& value, const FieldError& error) {
   if (name == "accept") return FeatureAnswer::Accept;
   if (name == "stall") return FeatureAnswer::Stall;
   if (name == "gone") return FeatureAnswer::Gone;
-  error.Throw("feature_reports", "\"" + name + "\" is not one of accept, stall, gone");
+  error.Throw("feature_reports", Quote(name) + " is not one of accept, stall, gone");
 }
 
 bool ReadOpenDenied(const Json& value, const FieldError& error) {
   const std::string name = ReadString(value, "open", error);
   if (name == "accept") return false;
   if (name == "deny") return true;
-  error.Throw("open", "\"" + name + "\" is not one of accept, deny");
+  error.Throw("open", Quote(name) + " is not one of accept, deny");
 }
 
 bool ReadUsbParent(const Json& value, Bus bus, const FieldError& error) {
@@ -162,6 +189,12 @@ DeviceDescription ReadDevice(const Json& object, std::size_t index) {
   device.node = static_cast<int>(index);
   if (object.contains("node")) {
     device.node = static_cast<int>(ReadNumber(object.at("node"), "node", MaxNode, error));
+  } else if (device.node > MaxNode) {
+    // The same limit as a node given: the kernel's hidraw nodes stop there.
+    error.Throw("node", "none given, and position " + std::to_string(index) +
+                            " is past the last node, " + std::to_string(MaxNode) +
+                            ": the bench serves at most " + std::to_string(MaxNode + 1) +
+                            " devices");
   }
   error.SetNode(device.node);
   device.bus = ReadBus(required("bus"), error);
@@ -199,6 +232,15 @@ std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonTe
   std::optional<std::string> field;
   const auto track = [&](int depth, Json::parse_event_t event, Json& parsed) {
     using Event = Json::parse_event_t;
+    // A device's fields are plain values; anything nested deeper is refused
+    // here, before a value deep enough to exhaust the stack of whatever
+    // walks it (a message that prints it, the destructor) exists whole.
+    if (depth > MaxNesting && (event == Event::object_start || event == Event::array_start)) {
+      if (devicesSeen == 0) throw std::runtime_error("devices file: values nested too deeply");
+      FieldError(devicesSeen - 1, std::nullopt)
+          .Throw(field.value_or("?"), "values nested more than " + std::to_string(MaxNesting) +
+                                          " deep; expected a number, a string or true/false");
+    }
     if (depth == 1 &&
         (event == Event::object_start || event == Event::array_start || event == Event::value)) {
       ++devicesSeen;
@@ -212,7 +254,11 @@ std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonTe
   try {
     document = Json::parse(jsonText, track);
   } catch (const Json::parse_error& e) {
-    throw std::runtime_error(std::string("devices file is not valid JSON: ") + e.what());
+    // The parser's message quotes the token it stopped in, which may be a
+    // string of any length.
+    std::string message = e.what();
+    if (message.size() > 200) message = message.substr(0, 200) + "...";
+    throw std::runtime_error("devices file is not valid JSON: " + message);
   } catch (const Json::out_of_range&) {
     if (devicesSeen == 0 || !field) {
       throw std::runtime_error("devices file: a number is too large for any number type");

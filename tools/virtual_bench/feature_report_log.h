@@ -1,11 +1,14 @@
-// Every feature report the bench has received, kept in memory: in order for
-// tests and the log file, and by report ID for HIDIOCGFEATURE. Not
-// synchronised; the server guards it with its own mutex.
+// Every feature report the bench has received. The log's text lives in an
+// unnamed temporary file, so that the bench's memory stays the same however
+// many reports arrive, and a read of it copies only what was asked for; the
+// last report per device and report ID (for HIDIOCGFEATURE) is kept in
+// memory. Not synchronised; the server guards it with its own mutex.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,17 +19,30 @@ class FeatureReportLog {
  public:
   using Report = std::pair<std::string, std::vector<std::uint8_t>>;
 
-  void Record(int device, const std::string& nodeName, const std::vector<std::uint8_t>& bytes);
+  // Throws std::runtime_error when no temporary file can be made.
+  FeatureReportLog();
+  ~FeatureReportLog();
+  FeatureReportLog(const FeatureReportLog&) = delete;
+  FeatureReportLog& operator=(const FeatureReportLog&) = delete;
+
+  // Appends the line "hidrawN 00 55 00 ..."; 0, or the error that kept it
+  // from the log (then the report counts as not received).
+  int Record(int device, const std::string& nodeName, std::span<const std::uint8_t> bytes);
   // The last report with this ID (byte 0) that the device received.
   std::optional<std::vector<std::uint8_t>> Last(int device, std::uint8_t reportId) const;
-  const std::vector<Report>& Reports() const { return reports_; }
-  // One line per report: "hidrawN 00 55 00 ...".
-  const std::string& Text() const { return text_; }
+
+  // The length of the log's text, in bytes.
+  std::uint64_t Size() const { return size_; }
+  // Up to `length` bytes of the text from `offset`: fewer at its end, none
+  // past it; nullopt, with errno set, when the file cannot be read.
+  std::optional<std::string> Read(std::uint64_t offset, std::size_t length) const;
+  // Every report so far, in order, read back from the text.
+  std::vector<Report> Reports() const;
 
  private:
-  std::vector<Report> reports_;
+  int file_ = -1;
+  std::uint64_t size_ = 0;
   std::map<std::pair<int, std::uint8_t>, std::vector<std::uint8_t>> last_;
-  std::string text_;
 };
 
 }  // namespace vbench

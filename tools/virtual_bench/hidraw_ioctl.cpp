@@ -93,8 +93,9 @@ IoctlAnswer AnswerHidrawIoctl(const DeviceDescription& device, int deviceIndex, 
     if (number == _IOC_NR(HIDIOCSFEATURE(0))) {
       if (const int error = FeatureError(device, length)) return Failure(error);
       if (in.size() < length) return Failure(EFAULT);
-      const std::vector<std::uint8_t> report(in.begin(), in.begin() + length);
-      log.Record(deviceIndex, "hidraw" + std::to_string(device.node), report);
+      if (const int error =
+              log.Record(deviceIndex, "hidraw" + std::to_string(device.node), in.first(length)))
+        return Failure(error);
       return IoctlAnswer{0, static_cast<int>(length), {}};
     }
     if (number == _IOC_NR(HIDIOCGFEATURE(0))) {

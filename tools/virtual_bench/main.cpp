@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<vbench::VirtualBench> bench;
   try {
     bench = vbench::VirtualBench::Start(text.str(), argv[2]);
+    bench->GuardAgainstStalls();
   } catch (const std::exception& e) {
     std::cerr << "hidbench-virtual: " << argv[1] << ": " << e.what() << "\n";
     return 1;

@@ -68,6 +68,10 @@ void VirtualBench::Stop() {
   server_->Stop();
 }
 
+void VirtualBench::GuardAgainstStalls() {
+  server_->GuardAgainstStalls();
+}
+
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> VirtualBench::FeatureReports()
     const {
   return server_->FeatureReports();

@@ -34,6 +34,12 @@ class VirtualBench {
   // fail with ENOTCONN instead of hanging. Safe to call more than once.
   void Stop();
 
+  // While this process is stopped (SIGSTOP, a debugger), a request that
+  // waits StallBound (5 s) is answered for it with ETIMEDOUT by a process of
+  // its own, so that the bench never keeps a client from being ended. Throws
+  // std::runtime_error when the guard cannot start.
+  void GuardAgainstStalls();
+
   std::string Root() const { return root_; }
   std::string SysfsRoot() const { return root_ + "/sys"; }
   std::string DevRoot() const { return root_ + "/dev"; }

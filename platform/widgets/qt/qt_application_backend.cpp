@@ -10,6 +10,7 @@
 #include "platform/widgets/application.h"
 #include "platform/widgets/application_backend.h"
 #include "platform/widgets/escaped_exception.h"
+#include "platform/widgets/qt/open_file_limit.h"
 #include "platform/widgets/qt/termination_requests.h"
 
 namespace {
@@ -84,6 +85,8 @@ class QtApplicationBackend : public ApplicationBackend {
   }
 
   Application& application_;
+  // Before the toolkit opens the display connection and its files.
+  [[maybe_unused]] const bool openFileLimitRaised_ = (RaiseOpenFileLimit(), true);
   ExceptionShowingApplication qtApplication_;
   std::unique_ptr<TerminationRequests> terminationRequests_;
 };

@@ -156,6 +156,10 @@ TEST_F(DeviceSetupTest, RejectsWhatItDoesNotServe) {
   char notASet = 0;
   HDEVINFO destroyed = SetupDiGetClassDevsA(&HidInterfaceClassGuid, nullptr, nullptr, Flags);
   ASSERT_TRUE(SetupDiDestroyDeviceInfoList(destroyed));
+  // A set made since, perhaps where the destroyed one was: the old handle
+  // still names nothing.
+  HDEVINFO later = SetupDiGetClassDevsA(&HidInterfaceClassGuid, nullptr, nullptr, Flags);
+  ASSERT_NE(later, INVALID_HANDLE_VALUE);
   for (const HDEVINFO bad : {HDEVINFO{}, INVALID_HANDLE_VALUE, HDEVINFO{&notASet}, destroyed}) {
     EXPECT_FALSE(SetupDiDestroyDeviceInfoList(bad));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
@@ -163,6 +167,7 @@ TEST_F(DeviceSetupTest, RejectsWhatItDoesNotServe) {
     EXPECT_FALSE(SetupDiEnumDeviceInterfaces(bad, nullptr, &HidInterfaceClassGuid, 0, &data));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   }
+  EXPECT_TRUE(SetupDiDestroyDeviceInfoList(later));
 }
 
 TEST(DeviceSetupWithoutHidrawTest, MissingClassDirectoryFailsWithTheReason) {

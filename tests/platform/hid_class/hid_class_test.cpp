@@ -1,10 +1,15 @@
 // The HID class library, loaded as the program loads it ("hid.dll"), working
 // on handles from CreateFileA over the nodes of a virtual bench: the real
 // dynamic loader, file descriptors, ioctls and sysfs reads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,6 +62,34 @@ std::string Devices() {
          BootMouse + R"("}
 ])";
 }
+
+// While it lives, this process can open no more files: the soft limit is
+// lowered to just above the highest descriptor, and every free number below
+// it is taken.
+class DescriptorsExhausted {
+ public:
+  DescriptorsExhausted() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+      highest = std::max(highest, std::atoi(entry.path().filename().c_str()));
+    rlimit lowered = saved_;
+    lowered.rlim_cur = static_cast<rlim_t>(highest) + 1;
+    setrlimit(RLIMIT_NOFILE, &lowered);
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
+    EXPECT_EQ(errno, EMFILE);
+  }
+  ~DescriptorsExhausted() {
+    for (const int fd : taken_) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  DescriptorsExhausted(const DescriptorsExhausted&) = delete;
+  DescriptorsExhausted& operator=(const DescriptorsExhausted&) = delete;
+
+ private:
+  rlimit saved_{};
+  std::vector<int> taken_;
+};
 
 class HidClassTest : public VirtualBenchTest {
  protected:
@@ -325,6 +358,83 @@ TEST_F(HidClassTest, HandleThatReusesADescriptorIsLookedUpAfresh) {
   attributes.Size = sizeof attributes;
   ASSERT_TRUE(HidLibrary.HidD_GetAttributes(second, &attributes));
   EXPECT_EQ(attributes.VersionNumber, 0x0002);
+}
+
+// A read of the device tree that fails for want of a descriptor is that
+// failure: not "no such string", not version 0, and nothing of it is kept
+// for the handle's later queries.
+TEST_F(HidClassTest, FailedTreeReadIsThatFailureAndIsNotKept) {
+  const HANDLE handle = Open(2);
+  HIDD_ATTRIBUTES attributes{};
+  attributes.Size = sizeof attributes;
+  {
+    DescriptorsExhausted exhausted;
+    SetLastError(0);
+    EXPECT_FALSE(HidLibrary.HidD_GetAttributes(handle, &attributes));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EMFILE));
+    for (const auto query :
+         {HidLibrary.HidD_GetManufacturerString, HidLibrary.HidD_GetProductString}) {
+      SetLastError(0);
+      EXPECT_EQ(DeviceString(query, handle), std::nullopt);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(EMFILE));
+    }
+  }
+  ASSERT_TRUE(HidLibrary.HidD_GetAttributes(handle, &attributes));
+  EXPECT_EQ(attributes.VersionNumber, 0x1201);
+  EXPECT_EQ(DeviceString(HidLibrary.HidD_GetManufacturerString, handle), u"Logitech");
+}
+
+// Misuse of the library's handles fails or answers for what the handle is
+// now, never for what it was.
+TEST_F(HidClassTest, StaleHandlesNeverAnswerForAnotherObject) {
+  // Preparsed data freed and a new one made, perhaps where the old one was.
+  PHIDP_PREPARSED_DATA freed = nullptr, live = nullptr;
+  ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(Open(2), &freed));
+  ASSERT_TRUE(freePreparsedData_(freed));
+  ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(Open(4), &live));
+  HIDP_CAPS caps{};
+  EXPECT_EQ(HidLibrary.HidP_GetCaps(freed, &caps), HIDP_STATUS_INVALID_PREPARSED_DATA);
+  EXPECT_FALSE(freePreparsedData_(freed));
+  ASSERT_EQ(HidLibrary.HidP_GetCaps(live, &caps), HIDP_STATUS_SUCCESS);
+  EXPECT_EQ(caps.UsagePage, 0xFF00);
+  EXPECT_TRUE(freePreparsedData_(live));
+
+  // A handle's descriptor replaced behind the library's back (dup2) by one
+  // open on another device: the answers are that device's.
+  const HANDLE handle = Open(2);
+  EXPECT_EQ(DeviceString(HidLibrary.HidD_GetManufacturerString, handle), u"Logitech");
+  const int other = open(NodePath(4).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(dup2(other, static_cast<int>(reinterpret_cast<std::intptr_t>(handle))),
+            static_cast<int>(reinterpret_cast<std::intptr_t>(handle)));
+  close(other);
+  EXPECT_EQ(DeviceString(HidLibrary.HidD_GetManufacturerString, handle), u"Gerät ©");
+  HIDD_ATTRIBUTES attributes{};
+  attributes.Size = sizeof attributes;
+  ASSERT_TRUE(HidLibrary.HidD_GetAttributes(handle, &attributes));
+  EXPECT_EQ(attributes.ProductID, 0x0001);
+  EXPECT_EQ(attributes.VersionNumber, 0x0002);
+}
+
+// The tree's copy of a 4096-byte descriptor (read from the tree, as no ioctl
+// hands over that many) is shorter than the device says: a short read, while
+// the device is still there.
+TEST_F(HidClassTest, ShortDescriptorInTheTreeIsAShortRead) {
+  const HANDLE handle = Open(11);
+  const std::string tree = WorkDir() + "/short-tree";
+  const std::string hid = tree + "/devices/bench/0003:1209:0005.0001";
+  std::filesystem::create_directories(hid + "/hidraw/hidraw11");
+  std::filesystem::create_directories(tree + "/class/hidraw");
+  std::filesystem::create_directory_symlink(
+      "../../devices/bench/0003:1209:0005.0001/hidraw/hidraw11", tree + "/class/hidraw/hidraw11");
+  std::ofstream(hid + "/report_descriptor") << "\xC0";
+  const std::string benchTree = std::getenv("HIDBENCH_SYSFS");
+  setenv("HIDBENCH_SYSFS", tree.c_str(), 1);
+  PHIDP_PREPARSED_DATA preparsed = nullptr;
+  SetLastError(0);
+  EXPECT_FALSE(HidLibrary.HidD_GetPreparsedData(handle, &preparsed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(EIO));
+  setenv("HIDBENCH_SYSFS", benchTree.c_str(), 1);
 }
 
 TEST_F(HidClassTest, OpenFailuresCarryTheSystemText) {

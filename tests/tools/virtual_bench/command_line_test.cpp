@@ -89,6 +89,34 @@ TEST_F(CommandLineTest, ServesTheSampleUntilSigterm) {
   EXPECT_TRUE(ListDirectory(root).empty()) << "still mounted after SIGTERM";
 }
 
+// A bench whose process is stopped keeps no client waiting past the bound:
+// the request is answered with ETIMEDOUT, and once the bench goes on it
+// answers as before.
+TEST_F(CommandLineTest, StoppedBenchKeepsNoClientWaiting) {
+  if (!RequireBench()) return;
+  const std::string root = WorkDir() + "/root";
+  Run(HIDBENCH_SAMPLE_DEVICES, root, WorkDir() + "/errors");
+  ASSERT_EQ(ReadLine(), "ready\n") << ReadWholeFile(WorkDir() + "/errors").value_or("");
+  const int fd = open((root + "/dev/hidraw1").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+
+  ASSERT_EQ(kill(child_, SIGSTOP), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child_, &status, WUNTRACED), child_);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  hidraw_devinfo info{};
+  EXPECT_EQ(ioctl(fd, HIDIOCGRAWINFO, &info), -1);
+  EXPECT_EQ(errno, ETIMEDOUT);
+  ASSERT_EQ(kill(child_, SIGCONT), 0);
+
+  EXPECT_EQ(ioctl(fd, HIDIOCGRAWINFO, &info), 0) << std::strerror(errno);
+  EXPECT_EQ(info.vendor, 0x16C0);
+  close(fd);
+  ASSERT_EQ(kill(child_, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_TRUE(ListDirectory(root).empty()) << "still mounted after SIGTERM";
+}
+
 TEST_F(CommandLineTest, BadInputEndsWithAMessage) {
   const std::string dir = WorkDir();
   const std::string devices = dir + "/devices.json";

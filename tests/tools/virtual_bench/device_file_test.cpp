@@ -15,7 +15,7 @@ struct BadFile {
 };
 
 void PrintTo(const BadFile& file, std::ostream* os) {
-  *os << file.json;
+  *os << (file.json.size() <= 200 ? file.json : file.json.substr(0, 200) + "...");
 }
 
 constexpr const char* Good =
@@ -27,6 +27,13 @@ std::string Devices(const std::string& first, const std::string& second = "") {
   return text + "]";
 }
 
+// COUNT copies of a good device, each without a node.
+std::string ManyDevices(int count) {
+  std::string text = "[";
+  for (int i = 0; i < count; ++i) text += std::string(i ? ", {" : "{") + Good + "}";
+  return text + "]";
+}
+
 class DeviceFileTest : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(DeviceFileTest, IsRefusedWithTheDeviceAndField) {
@@ -34,7 +41,7 @@ TEST_P(DeviceFileTest, IsRefusedWithTheDeviceAndField) {
       std::filesystem::temp_directory_path() / "hidbench-never-mounted";
   try {
     vbench::VirtualBench::Start(GetParam().json, root.string());
-    FAIL() << "accepted: " << GetParam().json;
+    FAIL() << "accepted";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().expectedInMessage), std::string::npos)
         << "message: " << e.what();
@@ -92,6 +99,12 @@ const std::vector<BadFile> BadFiles = {
     {"UnknownField", Devices(std::string(Good) + R"(, "vendor": 12)"),
      "field \"vendor\": unknown field"},
     {"NodeTooLarge", Devices(std::string(Good) + R"(, "node": 64)"), "field \"node\""},
+    {"MoreDevicesThanNodes", ManyDevices(65),
+     "device 64, field \"node\": none given, and position 64 is past the last node, 63"},
+    {"DeeplyNested",
+     Devices(R"("bus": )" + std::string(1000000, '[') + std::string(1000000, ']') +
+             R"(, "vendor_id": 1, "product_id": 2, "report_descriptor": "C0")"),
+     "device 0, field \"bus\": values nested more than 8 deep"},
     {"DuplicateNode",
      Devices(std::string(Good) + R"(, "node": 5)", std::string(Good) + R"(, "node": 5)"),
      "device 1 (node 5), field \"node\": another device already uses this node"},
@@ -99,6 +112,35 @@ const std::vector<BadFile> BadFiles = {
 
 INSTANTIATE_TEST_SUITE_P(Mistakes, DeviceFileTest, ::testing::ValuesIn(BadFiles),
                          [](const auto& info) { return info.param.name; });
+
+TEST(DeviceFile, MessageNamesAHugeValueByItsKindAndSize) {
+  const std::string huge(1 << 20, 'x');
+  const struct {
+    std::string json;
+    std::string expected;
+  } cases[] = {
+      {Devices(R"("bus": ")" + huge + R"(", "vendor_id": 1)"),
+       "field \"bus\": \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"... (a string of 1048576 bytes) "
+       "is not one of"},
+      {Devices(std::string(Good) + R"(, "product": [")" + huge + R"("])"),
+       "field \"product\": expected a string, got an array of 1 element"},
+      {Devices(std::string(Good) + R"(, ")" + huge + R"(": 1)"),
+       "field \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\": unknown field"},
+      {"[\"" + huge + "\\q\"]", "devices file is not valid JSON: "},
+      {Devices(std::string(Good) + R"(, "version": "0x)" + huge + R"(")"),
+       "field \"version\": expected a whole number from 0 to 65535, got \"0xxxxx"},
+  };
+  for (const auto& c : cases) {
+    try {
+      vbench::VirtualBench::Start(c.json, "/nonexistent/never");
+      ADD_FAILURE() << "accepted: " << c.json.substr(0, 80);
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(c.expected), std::string::npos) << message.substr(0, 400);
+      EXPECT_LT(message.size(), 300u) << message.substr(0, 400);
+    }
+  }
+}
 
 TEST(DeviceFile, DescriptorOverTheKernelLimitIsRefused) {
   std::string descriptor;

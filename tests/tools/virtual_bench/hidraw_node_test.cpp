@@ -1,6 +1,9 @@
 // The dev nodes, through open/ioctl/close as the HID library uses them.
+#include <fcntl.h>
 #include <linux/hidraw.h>
+#include <malloc.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -167,6 +170,53 @@ TEST_F(HidrawNodeTest, FeatureReportsAreRecordedStalledOrRefused) {
   EXPECT_EQ(Ioctl(accepting, HIDIOCGFEATURE(got.size()), got.data()), Outcome({4, 0}));
   EXPECT_EQ(got, Bytes({0x05, 0, 0, 0}));
   EXPECT_EQ(Ioctl(stalling, HIDIOCGFEATURE(got.size()), got.data()), Failed(EPIPE));
+}
+
+// The log's text is kept out of the bench's memory: ten thousand reports of
+// 256 bytes leave its heap as it was, and a read from any offset gives that
+// part of the log.
+TEST_F(HidrawNodeTest, FeatureReportLogStaysOutOfMemory) {
+  const int fd = Open(10);
+  ASSERT_GE(fd, 0);
+  Bytes report(256, 0x5A);
+  report[0] = 0x01;
+  ASSERT_EQ(SetFeature(fd, report), Outcome({256, 0}));
+  constexpr int Reports = 10000;
+  // Allocated in the heap and in blocks of their own (large ones).
+  const auto allocated = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+  const std::size_t heapBefore = allocated();
+  for (int i = 0; i < Reports; ++i) ASSERT_EQ(SetFeature(fd, report), Outcome({256, 0}));
+  const std::size_t heapAfter = allocated();
+  EXPECT_LT(heapAfter, heapBefore + (1u << 20)) << "grew by " << heapAfter - heapBefore;
+
+  std::string line = "hidraw10 01";
+  for (int i = 1; i < 256; ++i) line += " 5a";
+  line += '\n';
+  const int log = open((Bench().Root() + "/feature-reports.log").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(log, 0);
+  std::string read(line.size() + 10, '\0');
+  EXPECT_EQ(pread(log, read.data(), line.size(), static_cast<off_t>(5000 * line.size())),
+            static_cast<ssize_t>(line.size()));
+  EXPECT_EQ(read.substr(0, line.size()), line);
+  const off_t end = static_cast<off_t>((Reports + 1) * line.size());
+  EXPECT_EQ(pread(log, read.data(), read.size(), end - 4), 4);
+  EXPECT_EQ(read.substr(0, 4), " 5a\n");
+  EXPECT_EQ(pread(log, read.data(), read.size(), end), 0);
+  close(log);
+}
+
+// A listing the kernel keeps is dropped with the device, even where no name
+// in it was looked up.
+TEST_F(HidrawNodeTest, RemovedDeviceLeavesListingsNeverLookedInto) {
+  const std::vector<std::string> directories = {Bench().DevRoot(),
+                                                Bench().SysfsRoot() + "/class/hidraw"};
+  for (const auto& directory : directories)
+    ASSERT_EQ(ListDirectory(directory),
+              std::vector<std::string>({"hidraw10", "hidraw2", "hidraw3", "hidraw4"}));
+  Bench().RemoveDevice(10);
+  for (const auto& directory : directories)
+    EXPECT_EQ(ListDirectory(directory), std::vector<std::string>({"hidraw2", "hidraw3", "hidraw4"}))
+        << directory;
 }
 
 TEST_F(HidrawNodeTest, DeniedNodeRefusesToOpen) {
