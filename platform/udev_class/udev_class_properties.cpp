@@ -9,7 +9,6 @@
 #include <span>
 #include <string_view>
 
-#include "platform/report_descriptor/device_class.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ bool IsSysfsPath(std::string_view path) {
 
 }  // namespace
 
-std::string UdevClassProperties(int fd) {
+HidDeviceClass ReadDeviceClass(int fd) {
   // One byte more than the largest descriptor: a longer one is not a device's.
   std::uint8_t bytes[kMaxReportDescriptorSize + 1];
   std::size_t size = 0;
@@ -33,11 +32,13 @@ std::string UdevClassProperties(int fd) {
     if (got <= 0) break;
     size += static_cast<std::size_t>(got);
   }
-  const HidDeviceClass deviceClass =
-      readable && size <= kMaxReportDescriptorSize
-          ? ClassifyReportDescriptor(std::span<const std::uint8_t>(bytes, size))
-          : HidDeviceClass::Unreadable;
-  return std::string(kHidClassProperty) + "=" + HidDeviceClassName(deviceClass) + "\n";
+  return readable && size <= kMaxReportDescriptorSize
+             ? ClassifyReportDescriptor(std::span<const std::uint8_t>(bytes, size))
+             : HidDeviceClass::Unreadable;
+}
+
+std::string UdevClassProperties(int fd) {
+  return std::string(kHidClassProperty) + "=" + HidDeviceClassName(ReadDeviceClass(fd)) + "\n";
 }
 
 int RunUdevClassHelper(int argc, const char* const* argv) {
