@@ -86,7 +86,9 @@ bool CheckNode(std::ostream& out, const DeviceQueries& queries, const HidrawNode
   switch (open.failure.code) {
     case EACCES:
     case EPERM:
-      for (const std::string& line : AccessFix(facts, context)) out << line << '\n';
+      for (const std::string& line :
+           AccessFix(facts, ReadNodeClass(facts, context.sysfsRoot), context))
+        out << line << '\n';
       break;
     case ENOENT:
       out << "  the node is missing: udev (or devtmpfs) has not made it; is udev running?\n";

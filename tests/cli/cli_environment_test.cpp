@@ -89,9 +89,7 @@ TEST_F(CliEnvironmentTest, NodeThisUserCannotOpen) {
   EXPECT_THAT(run.out,
               HasSubstr(getuid() == 0 ? "  node: -rw-------, owner root" : "  node: ----------"));
   if (!FindPackageRule()) {
-    EXPECT_THAT(run.out, HasSubstr("/etc/udev/rules.d/70-hidbench-1209-0003.rules"));
-    EXPECT_THAT(run.out, HasSubstr("sudo udevadm trigger --action=add " + dir_ +
-                                   "/sys/class/hidraw/hidraw0\n"));
+    EXPECT_THAT(run.out, HasSubstr("    hidbench-cli allow --device " + dir_ + "/dev/hidraw0"));
   }
   EXPECT_THAT(RunCli({"list"}, asUser).exitCode, 1);
 }
@@ -109,8 +107,8 @@ TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {
   EXPECT_EQ(doctor.exitCode, 3);
   EXPECT_THAT(doctor.out, HasSubstr("HID class library: hid.dll (libhid.so) cannot be loaded."));
   EXPECT_THAT(doctor.out, HasSubstr("ok: opens for reading and writing"));
-  for (const auto& args :
-       std::vector<std::vector<std::string>>{{"list"}, {"send", "55"}, {"describe"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"list"}, {"send", "55", "--device", "0"}, {"describe"}}) {
     const CliRun run = RunCli(args, {}, program);
     EXPECT_EQ(run.exitCode, 3) << args[0];
     EXPECT_THAT(run.err, HasSubstr("hid.dll (libhid.so) cannot be loaded")) << args[0];
