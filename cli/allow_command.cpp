@@ -259,7 +259,8 @@ int RunAllow(const DeviceQueries& queries, const AllowOptions& options, std::ost
                       *text,
                       {},
                       "",
-                      nodes->size() == 1 ? first.facts.classEntry : "",
+                      // A node of a tree HIDBENCH_SYSFS points to is no node of udev's.
+                      nodes->size() == 1 && SysfsRoot() == "/sys" ? first.facts.classEntry : "",
                       dir == SystemUdevRulesDir};
   if (!RunPrivilegedStep(step, out, err)) return ExitDeviceFailed;
   char ids[16];
@@ -289,7 +290,7 @@ int RunRevoke(const DeviceQueries& queries, const RevokeOptions& options, std::o
       const auto nodes = ChooseNodes(queries, options.device, "revoke", err, exitCode);
       if (!nodes) return exitCode;
       ids = {*nodes->front().facts.vendorId, *nodes->front().facts.productId};
-      node = nodes->front().facts.classEntry;
+      if (SysfsRoot() == "/sys") node = nodes->front().facts.classEntry;
     }
     // Every rule allow wrote for these IDs: any bus, any serial.
     const std::string part = AccessRuleIdsPart(ids->first, ids->second);

@@ -13,7 +13,8 @@ packages=(
   qemu-system-x86 busybox-static linux-libc-dev
   openbox fluxbox libxcb-damage0-dev
   fonts-liberation2 fonts-manrope
-  dpkg-dev file lintian desktop-file-utils appstream adduser python3
+  dpkg-dev file lintian desktop-file-utils appstream python3
+  udev acl
   g++-mingw-w64-x86-64 googletest wine wine64
 )
 
