@@ -21,6 +21,11 @@ constexpr std::uint8_t kUsageMaximum = 0x2;
 struct Seen {
   bool keyboard = false;
   bool securityKey = false;
+  // A 1- or 2-byte usage (or range) whose number is Keyboard's or Keypad's:
+  // Linux completes such a usage with the last Usage Page before the
+  // Collection when the page changed after it, so it is a keyboard under
+  // either page.
+  bool shortKeyboardNumber = false;
 };
 
 // A 4-byte usage carries its own page in the high half; a shorter one is on
@@ -64,6 +69,8 @@ HidDeviceClass ClassifyReportDescriptor(std::span<const std::uint8_t> descriptor
         if (usagePage == kGenericDesktopPage && (usage == kKeyboardUsage || usage == kKeypadUsage))
           locals.keyboard = true;
         if (usagePage == kFidoAlliancePage) locals.securityKey = true;
+        if (item.DataSize < 4 && (usage == kKeyboardUsage || usage == kKeypadUsage))
+          locals.shortKeyboardNumber = true;
       }
       if (item.Tag == kUsageMinimum) {
         haveMinimum = true;
@@ -75,12 +82,15 @@ HidDeviceClass ClassifyReportDescriptor(std::span<const std::uint8_t> descriptor
         if (haveMinimum && minimumPage == kGenericDesktopPage && usagePage == kGenericDesktopPage &&
             minimum <= kKeypadUsage && usage >= kKeyboardUsage)
           locals.keyboard = true;
+        if (haveMinimum && item.DataSize < 4 && minimum <= kKeypadUsage && usage >= kKeyboardUsage)
+          locals.shortKeyboardNumber = true;
       }
       continue;
     }
     if (item.Type != ItemType::Main) continue;
     if (item.Tag == kCollection && depth++ == 0) {
-      seen.keyboard = seen.keyboard || locals.keyboard;
+      seen.keyboard = seen.keyboard || locals.keyboard ||
+                      (locals.shortKeyboardNumber && page == kGenericDesktopPage);
       // A collection opened while the FIDO page is in force is counted even
       // without a usage of its own.
       seen.securityKey = seen.securityKey || locals.securityKey || page == kFidoAlliancePage;

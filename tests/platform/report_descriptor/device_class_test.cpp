@@ -46,6 +46,8 @@ TEST(DeviceClassTest, EachDescriptorGetsItsClass) {
        HidDeviceClass::Keyboard},
       {"keyboard in a usage range", "05 01 19 04 29 08 A1 01 " FIELD "C0",
        HidDeviceClass::Keyboard},
+      {"keyboard whose page comes after its usage (Linux takes the last page)",
+       "09 06 05 01 A1 01 " FIELD "C0", HidDeviceClass::Keyboard},
       {"FIDO page in force, no usage", "06 D0 F1 A1 01 " FIELD "C0", HidDeviceClass::SecurityKey},
       {"usage page restored by Pop", "06 00 FF A4 05 01 B4 09 06 A1 01 " FIELD "C0",
        HidDeviceClass::Ordinary},
