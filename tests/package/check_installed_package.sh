@@ -203,4 +203,4 @@ for left_rule in "$rules"/70-hidbench-*.rules; do
 done
 [[ -e /var/lib/hidbench ]] && fail "purging left /var/lib/hidbench"
 dpkg-query -W hidbench >/dev/null 2>&1 && fail "dpkg still knows hidbench"
-echo "package check: passed (built, inspected, installed, searched, purged)"
+echo "package check: passed (built, inspected, installed, searched, allowed, revoked, purged)"
