@@ -117,8 +117,8 @@ TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {
 }
 
 TEST(CliHelpTest, HelpAndVersionFitTheTerminalAndNameTheExitCodes) {
-  for (const std::string& command :
-       std::vector<std::string>{"", "list", "send", "get-feature", "describe", "doctor"}) {
+  for (const std::string& command : std::vector<std::string>{
+           "", "list", "send", "get-feature", "describe", "doctor", "allow", "revoke"}) {
     std::vector<std::string> args;
     if (!command.empty()) args.push_back(command);
     args.push_back("--help");
@@ -127,6 +127,9 @@ TEST(CliHelpTest, HelpAndVersionFitTheTerminalAndNameTheExitCodes) {
     EXPECT_THAT(run.out, HasSubstr("3  nothing to do: no HID devices, or no HID class library"));
     for (const std::string& line : Lines(run.out)) EXPECT_LE(Columns(line), 80u) << line;
   }
+  // allow says what it gives away before it is used.
+  EXPECT_THAT(RunCli({"allow", "--help"}).out,
+              HasSubstr("Reading a keyboard's node is reading every keystroke"));
   const CliRun version = RunCli({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, std::string("hidbench-cli ") + HIDBENCH_VERSION + "\n");
