@@ -39,18 +39,20 @@ keyboard=$(node_named "USB Keyboard")
 mouse=$(node_named "USB Mouse")
 echo "keyboard $keyboard, mouse $mouse"
 
-# What udev's rules give a node: its tags, and the group and mode it sets
-# on the node (udevadm test applies them).
+# What udev's rules give a node: its tags, the group and mode it sets on the
+# node (udevadm test applies them), and the groups that our ACL program
+# would be run for (udevadm test lists RUN programs without running them).
 udev_outcome() {
   local log
   log=$(udevadm test --action=add "/sys/class/hidraw/$1" 2>&1) || {
     echo "$log" >&2
     fail "udevadm test $1 failed"
   }
-  local tags permissions
+  local tags permissions acl
   tags=$(sed -n 's/^TAGS=//p' <<<"$log" | tail -n 1)
   permissions=$(sed -nE 's/.* permissions [^,]+, uid=[0-9]+, gid=([0-9]+), mode=([0-7]+).*/gid=\1 mode=\2/p' <<<"$log" | tail -n 1)
-  echo "tags=$tags $permissions"
+  acl=$(grep -oE "RUN '/usr/bin/setfacl -m g:[a-z_-]+:rw" <<<"$log" | sed 's/.*g://; s/:rw//' | sort -u | tr '\n' ' ')
+  echo "tags=$tags $permissions acl=$acl"
 }
 plugdev=$(getent group plugdev | cut -d: -f3)
 
@@ -69,11 +71,21 @@ echo "after allow: mouse $after_mouse; keyboard $after_keyboard"
   fail "after allow the mouse has not the uaccess and seat tags"
 [[ $after_keyboard == "$before_keyboard" ]] ||
   fail "our rules changed the keyboard (QEMU's keyboard and mouse share their IDs)"
-[[ $after_mouse == *" gid=$plugdev mode=0660" ]] || fail "the earlier rule's group plugdev did not stay"
+[[ $after_mouse == *" gid=$plugdev mode=0660 "* ]] || fail "the earlier rule's group plugdev did not stay"
 
 "$cli" revoke --device "/dev/$mouse" || fail "revoke failed"
 after_revoke=$(udev_outcome "$mouse")
 echo "after revoke: mouse $after_revoke"
 [[ $after_revoke == "$before_mouse" ]] || fail "revoke did not take the grant back"
+
+# A group instead of the seat: an ACL for the mouse, nothing for the keyboard.
+"$cli" allow --device "/dev/$mouse" --group plugdev || fail "allow --group refused the mouse"
+group_mouse=$(udev_outcome "$mouse")
+group_keyboard=$(udev_outcome "$keyboard")
+echo "after allow --group plugdev: mouse $group_mouse; keyboard $group_keyboard"
+[[ $group_mouse == *"acl=plugdev "* ]] || fail "the mouse's rule does not give plugdev an ACL"
+[[ $group_keyboard == "$before_keyboard" ]] || fail "the group rule reached the keyboard"
+"$cli" revoke --device "/dev/$mouse" || fail "revoke failed"
+[[ $(udev_outcome "$mouse") == "$before_mouse" ]] || fail "revoke did not take the ACL back"
 
 echo "PASSED"
