@@ -9,7 +9,6 @@
 #include <span>
 #include <string_view>
 
-
 namespace {
 
 // A path that udev gave: absolute, under /sys, without a way back out.
