@@ -1,30 +1,22 @@
 #include "cli/access_fix.h"
 
 #include <grp.h>
-#include <linux/input.h>
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
+#include "cli/udev_access_rule.h"
 
 namespace {
 
-std::string Hex4(std::uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04x", value);
-  return text;
-}
-
 std::string TriggerCommand(const HidrawNodeFacts& facts) {
-  return "sudo udevadm trigger --action=add " + facts.classEntry;
+  return "sudo udevadm trigger --action=change " + facts.classEntry;
 }
 
 }  // namespace
 
 std::optional<std::string> FindPackageRule() {
-  for (const char* folder : {"/usr/lib/udev/rules.d/", "/etc/udev/rules.d/"}) {
-    const std::string path = folder + std::string(PackageRuleName);
+  for (const char* folder : {"/etc/udev/rules.d/", "/usr/lib/udev/rules.d/"}) {
+    const std::string path = folder + std::string(StationRuleFile);
     if (access(path.c_str(), F_OK) == 0) return path;
   }
   return std::nullopt;
@@ -36,7 +28,7 @@ AccessContext CurrentAccessContext(const std::string& sysfsRoot) {
   context.sysfsRoot = sysfsRoot;
   const passwd* user = getpwuid(getuid());
   context.userName = user != nullptr ? user->pw_name : std::to_string(getuid());
-  const group* packageGroup = getgrnam(PackageGroup);
+  const group* packageGroup = getgrnam(StationGroup);
   if (packageGroup == nullptr) return context;
   const gid_t gid = packageGroup->gr_gid;
   context.inGroupDatabase = user != nullptr && user->pw_gid == gid;
@@ -50,29 +42,15 @@ AccessContext CurrentAccessContext(const std::string& sysfsRoot) {
   return context;
 }
 
-std::string UaccessRule(const HidrawNodeFacts& facts) {
-  if (facts.bus == BUS_USB && facts.vendorId && facts.productId) {
-    return "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"" + Hex4(*facts.vendorId) +
-           "\", ATTRS{idProduct}==\"" + Hex4(*facts.productId) + "\", TAG+=\"uaccess\"";
-  }
-  // The HID device's name is BUS:VENDOR:PRODUCT.INSTANCE; the instance
-  // changes with every connection.
-  const std::string name = facts.hidDeviceName.substr(0, facts.hidDeviceName.rfind('.'));
-  return "SUBSYSTEM==\"hidraw\", KERNELS==\"" + name + ".*\", TAG+=\"uaccess\"";
-}
-
-std::string UaccessRuleFile(const HidrawNodeFacts& facts) {
-  return "/etc/udev/rules.d/70-hidbench-" + Hex4(facts.vendorId.value_or(0)) + "-" +
-         Hex4(facts.productId.value_or(0)) + ".rules";
-}
-
-std::vector<std::string> AccessFix(const HidrawNodeFacts& facts, const AccessContext& context) {
+std::vector<std::string> AccessFix(const HidrawNodeFacts& facts, const NodeClass& nodeClass,
+                                   const AccessContext& context) {
   std::vector<std::string> lines;
-  if (context.packageRule) {
-    const std::string group = PackageGroup;
+  if (context.packageRule && !nodeClass.Sensitive()) {
+    const std::string group = StationGroup;
     if (!context.inGroupDatabase) {
       lines.push_back("  fix: " + *context.packageRule + " gives the group " + group);
-      lines.push_back("       access to hidraw nodes; join it, then log in again:");
+      lines.push_back("       access to devices that are not keyboards or security keys;");
+      lines.push_back("       join it, then log in again:");
       lines.push_back("    sudo usermod -aG " + group + " " + context.userName);
     } else if (!context.inSession) {
       lines.push_back("  fix: you are in the group " + group + ", but this login is not yet;");
@@ -91,13 +69,15 @@ std::vector<std::string> AccessFix(const HidrawNodeFacts& facts, const AccessCon
     lines.push_back("       so no rule for it alone can be written here.");
     return lines;
   }
-  lines.push_back("  fix: a udev rule that gives the user at this machine's seat access.");
-  lines.push_back("       Put this line into " + UaccessRuleFile(facts) + ":");
-  lines.push_back("    " + UaccessRule(facts));
-  lines.push_back("  then reload the rules and apply them to the device:");
-  lines.push_back("    sudo udevadm control --reload");
-  lines.push_back("    " + TriggerCommand(facts));
-  lines.push_back("  (uaccess serves local logins only; for SSH logins add MODE=\"0660\",");
-  lines.push_back("  GROUP=\"plugdev\" to the rule and join the group plugdev)");
+  if (nodeClass.Sensitive()) {
+    lines.push_back("  this is " + SensitiveWhat(nodeClass) + ": whoever may open its node reads");
+    lines.push_back("  everything it sends (for a keyboard, every keystroke). Leave it closed");
+    lines.push_back("  unless testing it is the point; then allow asks for --allow-sensitive:");
+    lines.push_back("    hidbench-cli allow --device " + facts.devicePath + " --allow-sensitive");
+    return lines;
+  }
+  lines.push_back("  fix: let the user at this machine's seat open this one device");
+  lines.push_back("  (a udev rule of its own; the step that needs root goes through sudo):");
+  lines.push_back("    hidbench-cli allow --device " + facts.devicePath);
   return lines;
 }

@@ -16,6 +16,19 @@ constexpr const char* ExitCodes =
 
 constexpr const char* DeviceHelp = "index in list (default 0) or path";
 
+constexpr const char* AccessHelp =
+    "What access means: whoever may open a device's hidraw node reads everything the\n"
+    "device sends and may send it anything, with no prompt, and so may every program\n"
+    "they run. Reading a keyboard's node is reading every keystroke, passwords\n"
+    "included; a security key's node is the key. So access is granted per device, to\n"
+    "the device you are testing only, and keyboards, keypads and security keys are\n"
+    "refused unless you add --allow-sensitive. The rule goes to\n"
+    "/etc/udev/rules.d/70-hidbench-allow-*.rules (root, through sudo or pkexec); it\n"
+    "adds access (the uaccess tag, or an ACL for --group) and changes no group or\n"
+    "mode that another rule gave. --station is for machines without a seat (SSH,\n"
+    "CI): the group hidbench may open every device that is not a keyboard or a\n"
+    "security key.\n\n";
+
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queries,
@@ -41,7 +54,7 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
                           "55 or aa: the 256 bytes of Send 0x55 / Send 0xAA");
   sendCommand->add_option("--report", send.report,
                           "your own report in hex, byte 0 the ID: \"02 AA 00 F4\"");
-  sendCommand->add_option("--device", send.device, std::string(DeviceHelp) + ", or all");
+  sendCommand->add_option("--device", send.device, "required: index in list, path, or all");
   sendCommand->callback([&] { exitCode = RunSend(queries, send, out, err); });
 
   GetFeatureOptions getFeature;
@@ -59,16 +72,33 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   describeCommand->add_option("--device", describe.device, DeviceHelp);
   describeCommand->callback([&] { exitCode = RunDescribe(queries, describe, out, err); });
 
+  AllowOptions allow;
+  CLI::App* allowCommand =
+      app.add_subcommand("allow", "let the user at this machine open one device (udev rule)");
+  allowCommand->add_option("--device", allow.device, "index in list, path, or VVVV:PPPP");
+  allowCommand->add_flag("--allow-sensitive", allow.allowSensitive,
+                         "also a keyboard, keypad or security key (see below)");
+  allowCommand->add_option("--group", allow.group, "a group instead of the seat's user (ACL)");
+  allowCommand->add_flag("--station", allow.station, "group hidbench, every non-sensitive device");
+  allowCommand->callback([&] { exitCode = RunAllow(queries, allow, out, err); });
+
+  RevokeOptions revoke;
+  CLI::App* revokeCommand = app.add_subcommand("revoke", "undo allow for a device, or --station");
+  revokeCommand->add_option("--device", revoke.device, "index in list, path, or VVVV:PPPP");
+  revokeCommand->add_flag("--station", revoke.station, "remove the station rule");
+  revokeCommand->callback([&] { exitCode = RunRevoke(queries, revoke, out, err); });
+
   CLI::App* doctorCommand =
       app.add_subcommand("doctor", "why a device cannot be used, and the fix");
   doctorCommand->callback([&] { exitCode = RunDoctor(queries, out); });
 
   bool known = argc < 2 || argv[1][0] == '-';
-  for (CLI::App* command :
-       {listCommand, sendCommand, getFeatureCommand, describeCommand, doctorCommand}) {
+  for (CLI::App* command : {listCommand, sendCommand, getFeatureCommand, describeCommand,
+                            allowCommand, revokeCommand, doctorCommand}) {
     command->footer(ExitCodes);
     if (argc > 1 && command->get_name() == argv[1]) known = true;
   }
+  allowCommand->footer(std::string(AccessHelp) + ExitCodes);
 
   // Named here, so that a mistyped command is named in the error.
   if (!known) {

@@ -90,7 +90,9 @@ bool CheckNode(std::ostream& out, const DeviceQueries& queries, const HidrawNode
   switch (open.failure.code) {
     case EACCES:
     case EPERM:
-      for (const std::string& line : AccessFix(facts, context)) out << TerminalText(line) << '\n';
+      for (const std::string& line :
+           AccessFix(facts, ReadNodeClass(facts, context.sysfsRoot), context))
+        out << TerminalText(line) << '\n';
       break;
     case ENOENT:
       // The tree lists a device for as long as it is there: one that went

@@ -55,6 +55,11 @@ int RunSend(const DeviceQueries& queries, const SendOptions& options, std::ostre
       return ExitBadUsage;
     }
   }
+  // No default device: on a desktop the first one is often the keyboard.
+  if (options.device.empty()) {
+    err << "hidbench-cli send: say which device gets the report: --device N, PATH or all\n";
+    return ExitBadUsage;
+  }
   if (!RequireLibrary(queries, err)) return ExitNothingToDo;
 
   const TargetResolution resolution = ResolveTargets(queries, options.device, true, err);

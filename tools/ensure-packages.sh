@@ -29,6 +29,8 @@ test_packages=(
   x11-apps openbox fluxbox libxcb-damage0-dev
   qemu-system-x86 busybox-static
   lintian desktop-file-utils appstream adduser
+  # The package check and the kernel bench run udev's own rules engine.
+  udev acl
   g++-mingw-w64-x86-64 googletest wine wine64
 )
 

@@ -143,9 +143,7 @@ TEST_F(CliEnvironmentTest, NodeThisUserCannotOpen) {
   EXPECT_THAT(run.out,
               HasSubstr(getuid() == 0 ? "  node: -rw-------, owner root" : "  node: ----------"));
   if (!FindPackageRule()) {
-    EXPECT_THAT(run.out, HasSubstr("/etc/udev/rules.d/70-hidbench-1209-0003.rules"));
-    EXPECT_THAT(run.out, HasSubstr("sudo udevadm trigger --action=add " + dir_ +
-                                   "/sys/class/hidraw/hidraw0\n"));
+    EXPECT_THAT(run.out, HasSubstr("    hidbench-cli allow --device " + dir_ + "/dev/hidraw0"));
   }
   EXPECT_THAT(RunCli({"list"}, asUser, program).exitCode, 1);
 }
@@ -176,8 +174,8 @@ TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {
   EXPECT_EQ(doctor.exitCode, 3);
   EXPECT_THAT(doctor.out, HasSubstr("HID class library: hid.dll (libhid.so) cannot be loaded."));
   EXPECT_THAT(doctor.out, HasSubstr("ok: opens for reading and writing"));
-  for (const auto& args :
-       std::vector<std::vector<std::string>>{{"list"}, {"send", "55"}, {"describe"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"list"}, {"send", "55", "--device", "0"}, {"describe"}}) {
     const CliRun run = RunCli(args, {}, program);
     EXPECT_EQ(run.exitCode, 3) << args[0];
     EXPECT_THAT(run.err, HasSubstr("hid.dll (libhid.so) cannot be loaded")) << args[0];
@@ -186,8 +184,8 @@ TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {
 }
 
 TEST(CliHelpTest, HelpAndVersionFitTheTerminalAndNameTheExitCodes) {
-  for (const std::string& command :
-       std::vector<std::string>{"", "list", "send", "get-feature", "describe", "doctor"}) {
+  for (const std::string& command : std::vector<std::string>{
+           "", "list", "send", "get-feature", "describe", "doctor", "allow", "revoke"}) {
     std::vector<std::string> args;
     if (!command.empty()) args.push_back(command);
     args.push_back("--help");
@@ -196,6 +194,9 @@ TEST(CliHelpTest, HelpAndVersionFitTheTerminalAndNameTheExitCodes) {
     EXPECT_THAT(run.out, HasSubstr("3  nothing to do: no HID devices, or no HID class library"));
     for (const std::string& line : Lines(run.out)) EXPECT_LE(Columns(line), 80u) << line;
   }
+  // allow says what it gives away before it is used.
+  EXPECT_THAT(RunCli({"allow", "--help"}).out,
+              HasSubstr("Reading a keyboard's node is reading every keystroke"));
   const CliRun version = RunCli({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, std::string("hidbench-cli ") + HIDBENCH_VERSION + "\n");

@@ -224,14 +224,79 @@ TEST_F(CliOnBenchTest, DoctorExplainsTheDeviceThatWillNotOpen) {
                                  "  USB 16C0:05DF\n"
                                  "  Bench Instruments Feature Test Device\n"
                                  "  ok: opens for reading and writing\n"));
-  if (FindPackageRule()) return;  // the group fix instead: see the access-fix tests
+  // hidraw4 is a keyboard: allow is proposed, with what granting it means.
   EXPECT_THAT(run.out,
-              HasSubstr("Put this line into /etc/udev/rules.d/70-hidbench-1209-0002.rules:\n"
-                        "    SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"1209\", "
-                        "ATTRS{idProduct}==\"0002\", TAG+=\"uaccess\"\n"));
-  EXPECT_THAT(run.out, HasSubstr("    sudo udevadm control --reload\n"
-                                 "    sudo udevadm trigger --action=add " +
-                                 Bench().SysfsRoot() + "/class/hidraw/hidraw4\n"));
+              HasSubstr("  this is a keyboard or keypad: whoever may open its node reads"));
+  EXPECT_THAT(run.out,
+              HasSubstr("    hidbench-cli allow --device " + Node(4) + " --allow-sensitive\n"));
+  EXPECT_THAT(run.out, Not(HasSubstr("usermod")));
+}
+
+// allow writes one rule file per device into the rules folder (here a
+// temporary one, so no root and no udev is involved), and revoke removes it.
+TEST_F(CliOnBenchTest, AllowGrantsOneDeviceRefusesTheKeyboardAndRevokeUndoesIt) {
+  char folder[] = "/tmp/hidbench-rules-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string rules = folder;
+  setenv("HIDBENCH_UDEV_RULES_DIR", folder, 1);
+  const auto exists = [&](const std::string& name) {
+    return std::ifstream(rules + "/" + name).good();
+  };
+  const std::string usbVendor = "70-hidbench-allow-usb-16c0-05df.rules";
+  const std::string bluetoothMouse = "70-hidbench-allow-bus0005-045e-0916.rules";
+  const std::string keyboard = "70-hidbench-allow-usb-046d-c31c.rules";
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string output;  // in out or err
+    std::string file;    // there afterwards, or "-name": not there
+  } steps[] = {
+      {{"allow"}, 2, "say which device", ""},
+      {{"allow", "--device", "0"},
+       1,
+       "hidraw0 is a keyboard or keypad: not granted",
+       "-" + keyboard},
+      {{"allow", "--device", "046d:c31c", "--group", "root"}, 1, "is a keyboard", "-" + keyboard},
+      {{"allow", "--device", "1"},
+       0,
+       "ATTRS{idVendor}==\"16c0\", ATTRS{idProduct}==\"05df\"",
+       usbVendor},
+      {{"allow", "--device", Node(2)}, 0, "KERNELS==\"0005:045E:0916.*\"", bluetoothMouse},
+      {{"allow", "--device", "0", "--allow-sensitive"}, 0, "every keystroke", keyboard},
+      {{"allow", "--device", "beef:0001"}, 3, "no device with IDs beef:0001", ""},
+      {{"revoke", "--device", "16c0:05df"},
+       0,
+       "removed " + rules + "/" + usbVendor,
+       "-" + usbVendor},
+      {{"revoke", "--device", "2"}, 0, "removed", "-" + bluetoothMouse},
+      {{"revoke", "--device", "046d:c31c"}, 0, "removed", "-" + keyboard},
+      {{"revoke", "--device", "046d:c31c"}, 0, "Nothing to revoke", ""},
+  };
+  for (const auto& step : steps) {
+    const CliRun run = RunCli(step.args);
+    const std::string what = step.args[0] + " " + (step.args.size() > 2 ? step.args[2] : "");
+    EXPECT_EQ(run.exitCode, step.exitCode) << what << "\n" << run.out << run.err;
+    EXPECT_THAT(run.out + run.err, HasSubstr(step.output)) << what;
+    if (step.file.starts_with('-')) {
+      EXPECT_FALSE(exists(step.file.substr(1))) << what;
+    } else if (!step.file.empty()) {
+      EXPECT_TRUE(exists(step.file)) << what;
+    }
+  }
+  // A file of the same name pattern that allow did not write is not ours to remove.
+  std::ofstream(rules + "/" + usbVendor) << "SUBSYSTEM==\"hidraw\", TAG+=\"uaccess\"\n";
+  EXPECT_THAT(RunCli({"revoke", "--device", "1"}).out, HasSubstr("Nothing to revoke"));
+  EXPECT_TRUE(exists(usbVendor));
+  std::remove((rules + "/" + usbVendor).c_str());
+  rmdir(folder);
+  unsetenv("HIDBENCH_UDEV_RULES_DIR");
+}
+
+TEST_F(CliOnBenchTest, SendWritesNowhereWithoutDevice) {
+  const CliRun run = RunCli({"send", "55"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_THAT(run.err, HasSubstr("say which device gets the report: --device N, PATH or all"));
+  EXPECT_TRUE(Received().empty());
 }
 
 // Benches of their own: none at all, and a device with a broken descriptor.
@@ -244,7 +309,7 @@ TEST_F(CliOtherBenchTest, NothingToDoExitsThree) {
     std::string output;
   } cases[] = {
       {{"list"}, "No HID devices found."},
-      {{"send", "55"}, "no HID devices found"},
+      {{"send", "55", "--device", "0"}, "no HID devices found"},
       {{"doctor"}, "no HID devices;"},
   };
   for (const auto& c : cases) {

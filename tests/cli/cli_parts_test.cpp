@@ -16,6 +16,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(HexBytesTest, ReadsBytesOrNamesTheFirstFault) {
   const struct {
@@ -188,18 +189,20 @@ TEST(DescriptorItemsTest, IndentationStopsAtTheDeepestCollectionAccepted) {
   EXPECT_EQ(lines.back(), "0FFE  A0" + std::string(11 + 2 * 64, ' ') + "Collection (Physical)");
 }
 
-TEST(AccessFixTest, GroupWhenThePackageRuleIsInstalledElseARuleForTheDevice) {
+TEST(AccessFixTest, AllowForTheDeviceOrTheStationGroupNeverForAKeyboard) {
   HidrawNodeFacts usb;
   usb.classEntry = "/sys/class/hidraw/hidraw4";
+  usb.devicePath = "/dev/hidraw4";
   usb.hidDeviceName = "0003:1209:0002.0004";
   usb.bus = BUS_USB;
   usb.vendorId = 0x1209;
   usb.productId = 0x0002;
-  HidrawNodeFacts bluetooth = usb;
-  bluetooth.hidDeviceName = "0005:045E:0916.0007";
-  bluetooth.bus = BUS_BLUETOOTH;
-  bluetooth.vendorId = 0x045E;
-  bluetooth.productId = 0x0916;
+  NodeClass ordinary;
+  ordinary.deviceClass = HidDeviceClass::Ordinary;
+  NodeClass keyboard;
+  keyboard.deviceClass = HidDeviceClass::Keyboard;
+  NodeClass token = ordinary;
+  token.securityToken = true;
 
   const auto join = [](const std::vector<std::string>& lines) {
     std::string text;
@@ -208,26 +211,25 @@ TEST(AccessFixTest, GroupWhenThePackageRuleIsInstalledElseARuleForTheDevice) {
   };
   AccessContext noRule;
   noRule.userName = "alice";
-  EXPECT_THAT(join(AccessFix(usb, noRule)),
-              HasSubstr("/etc/udev/rules.d/70-hidbench-1209-0002.rules:\n"
-                        "    SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"1209\", "
-                        "ATTRS{idProduct}==\"0002\", TAG+=\"uaccess\"\n"));
-  EXPECT_THAT(join(AccessFix(bluetooth, noRule)),
-              HasSubstr("/etc/udev/rules.d/70-hidbench-045e-0916.rules:\n"
-                        "    SUBSYSTEM==\"hidraw\", KERNELS==\"0005:045E:0916.*\", "
-                        "TAG+=\"uaccess\"\n"));
-  EXPECT_THAT(join(AccessFix(usb, noRule)),
-              HasSubstr("    sudo udevadm control --reload\n"
-                        "    sudo udevadm trigger --action=add /sys/class/hidraw/hidraw4\n"));
+  EXPECT_THAT(join(AccessFix(usb, ordinary, noRule)),
+              HasSubstr("    hidbench-cli allow --device /dev/hidraw4\n"));
+  for (const NodeClass& sensitive : {keyboard, token}) {
+    const std::string fix = join(AccessFix(usb, sensitive, noRule));
+    EXPECT_THAT(fix, HasSubstr("    hidbench-cli allow --device /dev/hidraw4 --allow-sensitive\n"));
+    EXPECT_THAT(fix, HasSubstr("every keystroke"));
+  }
 
   AccessContext rule = noRule;
-  rule.packageRule = "/usr/lib/udev/rules.d/70-hidbench.rules";
-  EXPECT_THAT(join(AccessFix(usb, rule)), HasSubstr("    sudo usermod -aG hidbench alice\n"));
+  rule.packageRule = "/etc/udev/rules.d/70-hidbench-station.rules";
+  EXPECT_THAT(join(AccessFix(usb, ordinary, rule)),
+              HasSubstr("    sudo usermod -aG hidbench alice\n"));
+  // The station's group never reaches a keyboard: no group fix for one.
+  EXPECT_THAT(join(AccessFix(usb, keyboard, rule)), Not(HasSubstr("usermod")));
   rule.inGroupDatabase = true;
-  EXPECT_THAT(join(AccessFix(usb, rule)), HasSubstr("    newgrp hidbench\n"));
+  EXPECT_THAT(join(AccessFix(usb, ordinary, rule)), HasSubstr("    newgrp hidbench\n"));
   rule.inSession = true;
-  EXPECT_THAT(join(AccessFix(bluetooth, rule)),
-              HasSubstr("    sudo udevadm trigger --action=add /sys/class/hidraw/hidraw4\n"));
+  EXPECT_THAT(join(AccessFix(usb, ordinary, rule)),
+              HasSubstr("    sudo udevadm trigger --action=change /sys/class/hidraw/hidraw4\n"));
 }
 
 }  // namespace

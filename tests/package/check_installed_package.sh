@@ -2,8 +2,9 @@
 # Builds the Debian package, inspects it, installs it on this machine, starts
 # the installed program from its desktop entry's Exec line on a virtual X
 # display against the virtual bench, searches, sends one feature report and
-# saves a screenshot; then purges the package and checks that nothing of it
-# is left. Whatever happens in between, the package is purged on the way out,
+# saves a screenshot; grants a device with hidbench-cli allow (and the
+# station mode), uses it, revokes it; then purges the package and checks that
+# nothing of it is left, neither the rules allow wrote nor the group. Whatever happens in between, the package is purged on the way out,
 # so that no run leaves the machine changed.
 #
 # Installing needs root: run as root or as a user with passwordless sudo. The
@@ -39,6 +40,9 @@ fi
 if getent group hidbench >/dev/null; then
   skip "the group hidbench exists already, and this check would delete it"
 fi
+for rule in /etc/udev/rules.d/70-hidbench-*.rules; do
+  [[ -e "$rule" ]] && skip "$rule exists already, and purging the package would remove it"
+done
 
 deb=$(tools/build-package.sh | tail -n 1)
 # The virtual bench comes from the normal build (it is no part of the package),
@@ -70,7 +74,8 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for path in /usr/bin/hidbench \
   "/usr/lib/$multiarch/hidbench/libhid.so" \
   "/usr/lib/$multiarch/hidbench/libhidbench_last_error.so" \
-  /usr/lib/udev/rules.d/70-hidbench.rules \
+  /usr/bin/hidbench-cli \
+  "/usr/lib/$multiarch/hidbench/hidbench-hid-class" \
   /usr/share/applications/io.github.hidbench.hidbench.desktop \
   /usr/share/metainfo/io.github.hidbench.hidbench.metainfo.xml \
   /usr/share/icons/hicolor/scalable/apps/io.github.hidbench.hidbench.svg \
@@ -98,6 +103,12 @@ for family in "Liberation Sans" "Manrope"; do
 done
 
 dpkg-deb -x "$deb" "$work_dir/tree"
+# Installing grants nothing: no rule of the package gives any node an owner,
+# a group, a mode, a seat's tag or an ACL (allow writes those, per device).
+if [[ -d "$work_dir/tree/usr/lib/udev" || -d "$work_dir/tree/lib/udev" ]] &&
+  grep -rnE '(OWNER|GROUP|MODE)=|uaccess|setfacl' "$work_dir/tree/usr/lib/udev" "$work_dir/tree/lib/udev" 2>/dev/null; then
+  fail "the package has a udev rule that grants access by itself"
+fi
 desktop-file-validate "$work_dir/tree/usr/share/applications/io.github.hidbench.hidbench.desktop"
 appstreamcli validate --no-net "$work_dir/tree/usr/share/metainfo/io.github.hidbench.hidbench.metainfo.xml"
 lintian_status=0
@@ -112,8 +123,7 @@ fi
 installed=1
 DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
   --no-install-recommends "$deb" >/dev/null
-getent group hidbench >/dev/null || fail "installing did not create the group hidbench"
-[[ -f /usr/lib/udev/rules.d/70-hidbench.rules ]] || fail "the udev rule is not installed"
+getent group hidbench >/dev/null && fail "installing created the group hidbench"
 libraries=$(ldd /usr/bin/hidbench)
 grep -q "=> .*/lib/$multiarch/hidbench/libhidbench_last_error.so" <<<"$libraries" ||
   fail "the installed program does not find its private library"
@@ -193,6 +203,30 @@ different=$(compare -metric AE screenshots/hidbench-installed.png "$work_dir/bui
 [[ "$different" == 0 ]] ||
   fail "the installed window differs from the build tree's in $different pixels (screenshots/hidbench-installed.png)"
 
+# --- allow, use, revoke (as the calling user: the root step goes through sudo)
+export HIDBENCH_SYSFS=$bench_root/sys HIDBENCH_DEV=$bench_root/dev
+rules=/etc/udev/rules.d
+vendor_rule=$rules/70-hidbench-allow-usb-16c0-05df.rules
+keyboard_rule=$rules/70-hidbench-allow-usb-046d-c31c.rules
+/usr/bin/hidbench-cli allow --device 0 >"$work_dir/allow.log" 2>&1 &&
+  fail "allow granted the keyboard without --allow-sensitive"
+[[ -e $keyboard_rule ]] && fail "a refused allow wrote $keyboard_rule"
+/usr/bin/hidbench-cli allow --device 1 >"$work_dir/allow.log" 2>&1 ||
+  fail "allow failed: $(cat "$work_dir/allow.log")"
+grep -q "hidbench-hid-class %S%p" "$vendor_rule" || fail "allow did not write $vendor_rule"
+/usr/bin/hidbench-cli send 55 --device 1 >/dev/null || fail "the granted device did not take a report"
+/usr/bin/hidbench-cli revoke --device 16c0:05df >/dev/null || fail "revoke failed"
+[[ -e $vendor_rule ]] && fail "revoke left $vendor_rule"
+# What is still granted at purge goes with the package: a device's rule, the
+# station rule and the system group the station mode created.
+/usr/bin/hidbench-cli allow --device 1 >/dev/null || fail "allow failed the second time"
+/usr/bin/hidbench-cli allow --station >"$work_dir/station.log" 2>&1 ||
+  fail "allow --station failed: $(cat "$work_dir/station.log")"
+gid=$(getent group hidbench | cut -d: -f3)
+[[ -n "$gid" && "$gid" -lt 1000 ]] || fail "the station mode did not create a system group hidbench"
+[[ -e $rules/70-hidbench-station.rules ]] || fail "allow --station wrote no rule"
+unset HIDBENCH_SYSFS HIDBENCH_DEV
+
 # --- Purged -------------------------------------------------------------------
 installed=0
 $sudo dpkg --purge hidbench >/dev/null
@@ -203,5 +237,9 @@ done <"$work_dir/installed-files"
 [[ ${#left[@]} -eq 0 ]] || fail "purging left files behind: ${left[*]}"
 [[ -d "/usr/lib/$multiarch/hidbench" ]] && fail "purging left /usr/lib/$multiarch/hidbench"
 getent group hidbench >/dev/null && fail "purging left the group hidbench"
+for left_rule in "$rules"/70-hidbench-*.rules; do
+  [[ -e "$left_rule" ]] && fail "purging left $left_rule"
+done
+[[ -e /var/lib/hidbench ]] && fail "purging left /var/lib/hidbench"
 dpkg-query -W hidbench >/dev/null 2>&1 && fail "dpkg still knows hidbench"
-echo "package check: passed (built, inspected, installed, searched, purged)"
+echo "package check: passed (built, inspected, installed, searched, allowed, revoked, purged)"
