@@ -14,7 +14,7 @@ packages=(
   openbox fluxbox libxcb-damage0-dev
   fonts-liberation2 fonts-manrope
   dpkg-dev file lintian desktop-file-utils appstream adduser python3
-  g++-mingw-w64-x86-64 googletest wine wine64
+  g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine
 )
 
 missing=()

@@ -74,6 +74,12 @@ wineserver -p >>"$log" 2>&1 || cannot_start "no wine server"
 # rather than the window manager's own.
 timeout 120 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
   >>"$log" 2>&1 </dev/null || cannot_start "the registry cannot be written"
+# Wine's own fonts (fonts-wine: Marlett for the caption's buttons and the
+# scroll bars' arrows, Tahoma, ...), which Debian's Wine 8 does not find in its
+# data folder by itself (the folder's path has ".." in it): named as a font
+# path of the prefix.
+timeout 120 wine reg add 'HKCU\Software\Wine\Fonts' /v Path /t REG_SZ /d 'Z:\usr\share\wine\fonts' /f \
+  >>"$log" 2>&1 </dev/null || cannot_start "the registry cannot be written"
 [[ "$(timeout 120 wine cmd /c echo ready 2>>"$log" </dev/null | tr -d '\r')" == "ready" ]] \
   || cannot_start "no program runs"
 
