@@ -19,6 +19,12 @@ function(hidbench_windows_resources target)
   endforeach()
   list(JOIN version_numbers "," HIDBENCH_VERSION_COMMAS)
   list(JOIN version_numbers "." HIDBENCH_VERSION_QUAD)
+  # Windows refuses to start a program whose manifest names another processor.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(HIDBENCH_MANIFEST_ARCHITECTURE amd64)
+  else()
+    set(HIDBENCH_MANIFEST_ARCHITECTURE x86)
+  endif()
   configure_file(${resources}/hidbench.exe.manifest ${HIDBENCH_MANIFEST_FILE} @ONLY)
   configure_file(${resources}/hidbench.rc.in ${out}/${target}.rc @ONLY)
 

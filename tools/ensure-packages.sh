@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever Debian packages the build, the tests and the
 # run command need and this machine lacks. Quick when everything is there.
+#
+#   tools/ensure-packages.sh [--wine32]
+#
+# --wine32 (the Windows tests, tools/test-windows.sh): also the 32-bit Wine
+# for the 32-bit Windows build, which needs the i386 architecture added.
 set -euo pipefail
 
 packages=(
@@ -14,8 +19,22 @@ packages=(
   openbox fluxbox libxcb-damage0-dev
   fonts-liberation2 fonts-manrope
   dpkg-dev file lintian desktop-file-utils appstream adduser python3
-  g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686-posix googletest wine wine64 fonts-wine
 )
+
+# The 32-bit Windows tests: wine32 is an i386 package. Only the Windows tests
+# ask for it, so that nothing else adds a foreign architecture to the machine.
+# A kernel that cannot run 32-bit programs gets none: there wine32 would only
+# stop the 64-bit Wine from starting (Debian's wine tries wine32 first).
+add_i386=false
+if [[ "${1:-}" == "--wine32" ]]; then
+  if "$(dirname "$0")/runs-32-bit-x86.sh"; then
+    packages+=(wine32:i386)
+    dpkg --print-foreign-architectures | grep -qx i386 || add_i386=true
+  else
+    echo "This kernel runs no 32-bit x86 programs: no 32-bit Wine (wine32:i386) for the tests."
+  fi
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -26,7 +45,7 @@ done
 # apt's package lists must know it.
 lists_known=true
 apt-cache show linux-image-amd64 >/dev/null 2>&1 || lists_known=false
-[[ ${#missing[@]} -eq 0 && $lists_known == true ]] && exit 0
+[[ ${#missing[@]} -eq 0 && $lists_known == true && $add_i386 == false ]] && exit 0
 
 sudo=""
 if [[ $(id -u) -eq 0 ]]; then
@@ -39,6 +58,7 @@ fi
 # Wait for another apt run (another checkout's script, unattended upgrades)
 # instead of failing on its lock.
 lock_wait=(-o DPkg::Lock::Timeout=600)
+[[ $add_i386 == false ]] || $sudo dpkg --add-architecture i386
 $sudo apt-get "${lock_wait[@]}" update -qq
 [[ ${#missing[@]} -eq 0 ]] ||
   DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
