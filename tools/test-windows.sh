@@ -22,6 +22,7 @@ tools/make-windows-archives.sh build-dist
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/hidbench-wine-XXXXXX")
 archive_prefix=$(mktemp -d "${TMPDIR:-/tmp}/hidbench-wine-XXXXXX")
 log=$(mktemp "${TMPDIR:-/tmp}/hidbench-wine-XXXXXX.log")
+archive_log=$(mktemp "${TMPDIR:-/tmp}/hidbench-wine-XXXXXX.log")
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 # No Mono or Gecko: a new prefix would otherwise offer to install them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -36,7 +37,7 @@ stop_wine() {
   WINEPREFIX=$archive_prefix wineserver -k >/dev/null 2>&1 || true
   [[ -z "$openbox_pid" ]] || kill "$openbox_pid" 2>/dev/null || true
   [[ -z "$xvfb_pid" ]] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$prefix" "$archive_prefix" "$log"
+  rm -rf "$prefix" "$archive_prefix" "$log" "$archive_log"
 }
 trap stop_wine EXIT
 
@@ -104,6 +105,15 @@ run_tests() {
 # The 32-bit programs run under the 32-bit Wine, which needs a kernel that
 # runs 32-bit x86 programs; without one they are built and archived but not
 # run (under CI=true that is a failure).
+# The archives' prefix boots while the tests run. It needs no display (only
+# the command-line program runs there), and so shows nothing on the tests'.
+(
+  unset DISPLAY
+  export WINEPREFIX=$archive_prefix
+  timeout 600 wineboot -i && timeout 120 wineserver -w
+) >"$archive_log" 2>&1 </dev/null &
+archive_boot_pid=$!
+
 failed=()
 runs_32_bit=true
 if ! tools/runs-32-bit-x86.sh; then
@@ -131,8 +141,8 @@ check_archive() {
   listed=$(cd "$folder" && find . -type f | sort | tr '\n' ' ')
   [[ "$listed" == "./LICENSE ./README.txt ./hidbench-cli.exe ./hidbench.exe " ]] ||
     { echo "FAILED: $name holds $listed" >&2; return 1; }
-  output=$(cd "$folder" && WINEPREFIX=$archive_prefix timeout 120 wine ./hidbench-cli.exe \
-    list --json 2>&1 </dev/null) || status=$?
+  output=$(cd "$folder" && env -u DISPLAY WINEPREFIX="$archive_prefix" timeout 120 \
+    wine ./hidbench-cli.exe list --json 2>&1 </dev/null) || status=$?
   if [[ $status -ne 0 || "$output" != *'"The Wine Project"'* ]]; then
     echo "FAILED: $name: hidbench-cli.exe list --json exited with $status:" >&2
     printf '%s\n' "$output" >&2
@@ -141,15 +151,14 @@ check_archive() {
   # The version in the archive's name is the program's.
   local version=${name#hidbench-}
   version=${version%-win*}
-  output=$(cd "$folder" && WINEPREFIX=$archive_prefix timeout 120 wine ./hidbench-cli.exe \
-    --version 2>/dev/null </dev/null | tr -d '\r')
+  output=$(cd "$folder" && env -u DISPLAY WINEPREFIX="$archive_prefix" timeout 120 \
+    wine ./hidbench-cli.exe --version 2>/dev/null </dev/null | tr -d '\r')
   [[ "$output" == "hidbench-cli $version" ]] ||
     { echo "FAILED: $name: hidbench-cli.exe --version says '$output'" >&2; return 1; }
   echo "$name: unpacked into a fresh prefix, hidbench-cli.exe lists Wine's devices"
 }
 archives_started=$SECONDS
-if WINEPREFIX=$archive_prefix timeout 600 wineboot -i >>"$log" 2>&1 &&
-  WINEPREFIX=$archive_prefix timeout 120 wineserver -w >>"$log" 2>&1; then
+if wait "$archive_boot_pid"; then
   (cd build-dist && sha256sum --quiet -c SHA256SUMS) || failed+=("SHA256SUMS")
   archives=("$PWD"/build-dist/hidbench-*-win64.zip)
   [[ $runs_32_bit == false ]] || archives+=("$PWD"/build-dist/hidbench-*-win32.zip)
@@ -157,6 +166,7 @@ if WINEPREFIX=$archive_prefix timeout 600 wineboot -i >>"$log" 2>&1 &&
     check_archive "$archive" || failed+=("$(basename "$archive")")
   done
 else
+  sed 's/^/  /' "$archive_log" >&2
   failed+=("the archives' prefix did not start")
 fi
 archives_took=$((SECONDS - archives_started))
