@@ -21,8 +21,11 @@ cp "$program" "$folder/hidbench-cli.exe"
 cp "$planted" "$folder/hid.dll"
 mark=$folder/hid.dll-loaded
 
-# The mark works: loading the DLL by its path leaves it.
-wine rundll32 "$(winepath -w "$folder/hid.dll")",Load </dev/null >/dev/null 2>&1 || true
+# The mark works: loading the DLL by its path leaves it. A 32-bit DLL needs
+# the 32-bit rundll32.
+rundll32='C:\windows\system32\rundll32.exe'
+file "$planted" | grep -q 'PE32+' || rundll32='C:\windows\syswow64\rundll32.exe'
+wine "$rundll32" "$(winepath -w "$folder/hid.dll")",Load </dev/null >/dev/null 2>&1 || true
 [[ -e "$mark" ]] || fail "the planted hid.dll left no mark when rundll32 loaded it"
 rm -f "$mark"
 
