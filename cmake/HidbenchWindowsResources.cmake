@@ -1,7 +1,8 @@
-# hidbench_windows_resources(TARGET): gives a Windows program the resources of
-# hidbench.exe (app/resources/hidbench.rc.in): the MAINICON icon, made at build
+# hidbench_windows_resources(TARGET): gives a Windows program our resources
+# (app/resources/hidbench.rc.in): the MAINICON icon, made at build
 # time from the same XPM as the Linux program's icon, the version and the
 # manifest (common controls 6, system DPI awareness), compiled with windres.
+# The version is the project's (CMake's project()), as everywhere else.
 function(hidbench_windows_resources target)
   enable_language(RC)
   set(resources ${PROJECT_SOURCE_DIR}/app/resources)
@@ -19,6 +20,12 @@ function(hidbench_windows_resources target)
   endforeach()
   list(JOIN version_numbers "," HIDBENCH_VERSION_COMMAS)
   list(JOIN version_numbers "." HIDBENCH_VERSION_QUAD)
+  # Windows refuses to start a program whose manifest names another processor.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(HIDBENCH_MANIFEST_ARCHITECTURE amd64)
+  else()
+    set(HIDBENCH_MANIFEST_ARCHITECTURE x86)
+  endif()
   configure_file(${resources}/hidbench.exe.manifest ${HIDBENCH_MANIFEST_FILE} @ONLY)
   configure_file(${resources}/hidbench.rc.in ${out}/${target}.rc @ONLY)
 

@@ -16,7 +16,9 @@ HidBindResult BindHidLibrary() {
 }
 
 HidBindResult BindHidLibrary(const char* moduleName) {
-  HidLibrary.Module = LoadLibraryA(moduleName);
+  // From the system directory only: a bare name must never find a library
+  // someone put beside the program or in the current directory.
+  HidLibrary.Module = LoadLibraryExA(moduleName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (HidLibrary.Module == nullptr) return {HidNotLoadedText, false};
 
   // No result is tested: a name the library lacks leaves its entry point null,

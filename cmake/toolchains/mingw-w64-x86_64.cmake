@@ -1,36 +1,8 @@
 # Cross-builds hidbench for 64-bit Windows with Debian's mingw-w64
-# (g++-mingw-w64-x86-64):
+# (g++-mingw-w64-x86-64-posix):
 #
 #   cmake -S . -B build-windows -G Ninja \
 #     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake
-#
-# The programs it builds run on Windows, or here under Wine, which CTest uses
-# to run the tests of this build.
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(mingw_triple x86_64-w64-mingw32)
-# The posix thread model: its C++ runtime has std::thread and std::mutex, which
-# GoogleTest uses.
-set(CMAKE_C_COMPILER ${mingw_triple}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${mingw_triple}-g++-posix)
-set(CMAKE_RC_COMPILER ${mingw_triple}-windres)
-
-# Headers and libraries come from the Windows sysroot only; build tools from
-# this machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${mingw_triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Self-contained programs: the compiler's C++, GCC and thread runtimes are
-# linked in, so an .exe needs no DLL beside it but the system's own.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-
-# Tests (and anything else CMake runs from this build) run under Wine.
-find_program(HIDBENCH_WINE NAMES wine wine64)
-if(HIDBENCH_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${HIDBENCH_WINE})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

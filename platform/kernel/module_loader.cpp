@@ -1,10 +1,14 @@
-// LoadLibraryA, GetProcAddress and FreeLibrary over the dynamic loader.
+// LoadLibraryExA, GetProcAddress and FreeLibrary over the dynamic loader.
 //
 // A Windows module name such as "hid.dll" names the shared object
-// "libhid.so"; the dynamic loader's own search (RUNPATH, LD_LIBRARY_PATH, the
-// system directories) then decides which file is loaded, as the Windows
-// library search does for a bare name. A name with a directory is taken as a
-// path and loaded as it stands.
+// "libhid.so". The system directory that LOAD_LIBRARY_SEARCH_SYSTEM32 asks
+// for is, for our private libraries, the folder the program's RUNPATH names
+// ($ORIGIN/../LIBDIR/hidbench, one absolute entry: never the current
+// directory), so the dynamic loader's own search decides which file is loaded:
+// LD_LIBRARY_PATH (the user's own override, ignored for privileged
+// programs), then that RUNPATH, then the system's library directories. A name
+// with a directory is taken as a path and loaded as it stands, as Windows
+// loads a full path.
 #include <dlfcn.h>
 
 #include <string>
@@ -14,8 +18,11 @@
 
 extern "C" {
 
-HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
-  if (lpLibFileName == nullptr) {
+HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
+  // The only search the program asks for; a data file or another search order
+  // has no counterpart here.
+  if (lpLibFileName == nullptr || hFile != nullptr ||
+      (dwFlags != 0 && dwFlags != LOAD_LIBRARY_SEARCH_SYSTEM32)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -24,7 +31,6 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
   if (module == nullptr) SetLastError(ERROR_MOD_NOT_FOUND);
   return module;
 }
-
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   if (hModule == nullptr || lpProcName == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);

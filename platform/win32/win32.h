@@ -175,10 +175,13 @@ using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 #define ERROR_DEVICE_NOT_CONNECTED ENODEV
 #define ERROR_GEN_FAILURE EIO
 
+// Module loading: a bare name is looked for in the system directory only.
+#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
+
 extern "C" {
 
 // Module loading (kernel32).
-HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
+HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 

@@ -131,4 +131,58 @@ TEST_F(SearchOnWindowsTest, SendToADeviceWithoutFeatureReportsFails) {
   EXPECT_THAT(view.boxes, IsEmpty());
 }
 
+// The search gives each setup record the size of its structure. The real API
+// takes exactly the sizes of its own word size: the 32-bit records are packed
+// (the interface detail is 5 bytes), the 64-bit ones aligned to 8.
+TEST_F(SearchOnWindowsTest, SetupRecordsHaveTheSizesTheSystemTakesForThisWordSize) {
+  struct RecordSizes {
+    DWORD detail;
+    DWORD interfaceData;
+    DWORD deviceData;
+  };
+  const RecordSizes bits32{5, 28, 28};
+  const RecordSizes bits64{8, 32, 32};
+  const RecordSizes& mine = sizeof(void*) == 8 ? bits64 : bits32;
+  const RecordSizes& other = sizeof(void*) == 8 ? bits32 : bits64;
+  EXPECT_EQ(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A), mine.detail);
+  EXPECT_EQ(sizeof(SP_DEVICE_INTERFACE_DATA), mine.interfaceData);
+  EXPECT_EQ(sizeof(SP_DEVINFO_DATA), mine.deviceData);
+
+  GUID hidGuid{};
+  HidLibrary.HidD_GetHidGuid(&hidGuid);
+  const HDEVINFO set =
+      SetupDiGetClassDevsA(&hidGuid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+  ASSERT_NE(set, INVALID_HANDLE_VALUE);
+  const auto interfaceAccepted = [&](DWORD size) {
+    SP_DEVICE_INTERFACE_DATA data{};
+    data.cbSize = size;
+    return SetupDiEnumDeviceInterfaces(set, nullptr, &hidGuid, 0, &data) != FALSE;
+  };
+  EXPECT_TRUE(interfaceAccepted(mine.interfaceData));
+  EXPECT_FALSE(interfaceAccepted(other.interfaceData));
+
+  const auto deviceAccepted = [&](DWORD size) {
+    alignas(8) char buffer[64] = {};  // room for either word size's record
+    auto* device = reinterpret_cast<PSP_DEVINFO_DATA>(buffer);
+    device->cbSize = size;
+    return SetupDiEnumDeviceInfo(set, 0, device) != FALSE;
+  };
+  EXPECT_TRUE(deviceAccepted(mine.deviceData));
+  EXPECT_FALSE(deviceAccepted(other.deviceData));
+
+  SP_DEVICE_INTERFACE_DATA data{};
+  data.cbSize = sizeof(data);
+  ASSERT_TRUE(SetupDiEnumDeviceInterfaces(set, nullptr, &hidGuid, 0, &data));
+  const auto detailAccepted = [&](DWORD size) {
+    alignas(8) char buffer[1024] = {};
+    auto* detail = reinterpret_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_A>(buffer);
+    detail->cbSize = size;
+    return SetupDiGetDeviceInterfaceDetailA(set, &data, detail, sizeof(buffer), nullptr, nullptr) !=
+           FALSE;
+  };
+  EXPECT_TRUE(detailAccepted(mine.detail));
+  EXPECT_FALSE(detailAccepted(other.detail));
+  SetupDiDestroyDeviceInfoList(set);
+}
+
 }  // namespace

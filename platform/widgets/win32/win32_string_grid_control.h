@@ -100,4 +100,9 @@ class Win32StringGrid final : public StringGrid {
   enum class Drag { None, Cells, ColumnLine } drag_ = Drag::None;
   int sizingCol_ = -1;
   int sizingGrip_ = 0;  // from the pointer to the column's right edge
+  // Where the column started in the view when the drag began. The drag
+  // measures from there throughout: sizing can scroll the view (a narrower
+  // column at the end of the range brings one more into view), and the
+  // column's start then moves under the pointer.
+  int sizingOrigin_ = 0;
 };

@@ -28,7 +28,8 @@ void Win32StringGrid::OnLeftButtonDown(POINT at, bool shift) {
     SetCapture(window_);
     drag_ = Drag::ColumnLine;
     sizingCol_ = sizing;
-    sizingGrip_ = cols_.Start(sizing, leftCol_) + cols_.Size(sizing) - at.x;
+    sizingOrigin_ = cols_.Start(sizing, leftCol_);
+    sizingGrip_ = sizingOrigin_ + cols_.Size(sizing) - at.x;
     SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
     return;
   }
@@ -46,7 +47,7 @@ void Win32StringGrid::OnLeftButtonDown(POINT at, bool shift) {
 
 void Win32StringGrid::OnMouseMove(POINT at) {
   if (drag_ == Drag::ColumnLine) {
-    const int width = at.x + sizingGrip_ - cols_.Start(sizingCol_, leftCol_);
+    const int width = at.x + sizingGrip_ - sizingOrigin_;
     cols_.SetSize(sizingCol_, width);
     UpdateScrollBars();
     Repaint();

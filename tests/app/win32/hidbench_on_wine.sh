@@ -7,7 +7,12 @@
 # messages by window_report.exe under the same Wine server; the clicks are X
 # input, as a person's are. A screenshot after the search is saved.
 #
-#   hidbench_on_wine.sh HIDBENCH_EXE WINDOW_REPORT_EXE SCREENSHOT.png
+# The program runs as a downloaded one would, from a folder of its own where
+# someone has planted a hid.dll (PLANTED_HID_DLL, which leaves a mark when it
+# is loaded): the window binds the system's hid.dll, and the planted one never
+# runs.
+#
+#   hidbench_on_wine.sh HIDBENCH_EXE WINDOW_REPORT_EXE SCREENSHOT.png PLANTED_HID_DLL
 #
 # Exit code 77 (skipped) without a display or the X tools, except under
 # CI=true, where that is a failure.
@@ -16,6 +21,7 @@ set -euo pipefail
 program=$1
 report_tool=$2
 screenshot=$3
+planted=$4
 
 skip() {
   if [[ "${CI:-}" == "true" ]]; then
@@ -35,9 +41,16 @@ for tool in xdotool xwininfo import; do
   command -v "$tool" >/dev/null || skip "no $tool"
 done
 
-wine "$program" &
+folder=$(mktemp -d "${TMPDIR:-/tmp}/hidbench-exe-XXXXXX")
+cp "$program" "$folder/hidbench.exe"
+cp "$planted" "$folder/hid.dll"
+mark=$folder/hid.dll-loaded
+(cd "$folder" && exec wine ./hidbench.exe) &
 program_pid=$!
-cleanup() { kill "$program_pid" 2>/dev/null || true; }
+cleanup() {
+  kill "$program_pid" 2>/dev/null || true
+  rm -rf "$folder"
+}
 trap cleanup EXIT
 
 # --- what the window shows, through window_report.exe ---
@@ -134,6 +147,7 @@ read_report
 [[ "${report_lines[0]:-}" == "window 70 141 930 765" ]] ||
   fail "Windows places the window at '${report_lines[0]:-}'"
 [[ "$(static_text 1)" == " hid dll loaded OK " ]] || fail "status line '$(static_text 1)'"
+[[ ! -e "$mark" ]] || fail "hidbench.exe loaded the hid.dll beside it"
 
 xdotool windowactivate --sync "$window"
 click_button "Поиск HID - устройств"
@@ -165,6 +179,6 @@ done
 kill -0 "$program_pid" 2>/dev/null && fail "the program still runs after its window closed"
 status=0
 wait "$program_pid" || status=$?
-trap - EXIT
 [[ $status -eq 0 ]] || fail "exit code $status"
+[[ ! -e "$mark" ]] || fail "hidbench.exe loaded the hid.dll beside it"
 echo "hidbench.exe: opened, searched, selected, sent and closed with exit code 0"

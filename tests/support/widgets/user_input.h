@@ -22,7 +22,7 @@ void DoubleClickCell(StringGrid& grid, int col, int row);
 // Left button down over one cell, moved to another, released there.
 void DragCells(StringGrid& grid, int fromCol, int fromRow, int toCol, int toRow);
 // Left button down on the line to the right of a column, in the fixed row,
-// moved by dx pixels, released.
+// moved by dx pixels (a few at a time, as a hand moves it), released.
 void DragColumnLine(StringGrid& grid, int col, int dx);
 // A key pressed and released while the grid has the focus (given to it first).
 void PressKey(StringGrid& grid, Key key, unsigned modifiers = None);

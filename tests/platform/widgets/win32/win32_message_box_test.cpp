@@ -32,6 +32,15 @@ std::string Text(HWND window) {
   return Utf16ToUtf8(text);
 }
 
+// A thread's visible dialog box (class "#32770"), for EnumThreadWindows.
+BOOL CALLBACK FindVisibleDialog(HWND window, LPARAM found) {
+  wchar_t windowClass[16] = {};
+  GetClassNameW(window, windowClass, 16);
+  if (lstrcmpW(windowClass, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
 BOOL CALLBACK Inspect(HWND child, LPARAM seen) {
   auto& box = *reinterpret_cast<SeenBox*>(seen);
   wchar_t windowClass[32] = {};
@@ -58,16 +67,7 @@ SeenBox ShowAndClose(const std::function<void()>& show) {
   std::thread watcher([&] {
     for (int round = 0; round < 1000 && !done; ++round) {
       HWND box = nullptr;
-      EnumThreadWindows(
-          testThread,
-          [](HWND window, LPARAM found) {
-            wchar_t windowClass[16] = {};
-            GetClassNameW(window, windowClass, 16);
-            if (lstrcmpW(windowClass, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-            *reinterpret_cast<HWND*>(found) = window;
-            return FALSE;
-          },
-          reinterpret_cast<LPARAM>(&box));
+      EnumThreadWindows(testThread, FindVisibleDialog, reinterpret_cast<LPARAM>(&box));
       if (box != nullptr) {
         seen.found = true;
         seen.caption = Text(box);

@@ -415,6 +415,18 @@ TEST_F(Win32StringGridTest, DraggingALineInTheFixedRowSizesItsColumn) {
   EXPECT_EQ(Current(), (CellEvent{1, 1}));
 }
 
+TEST_F(Win32StringGridTest, SizingAColumnAtTheEndOfTheRangeFollowsTheDrag) {
+  // At the end of the range columns 6 to 9 are in view. Narrowing column 6
+  // past about 107 pixels lets column 5 in as well: the view scrolls back one
+  // column while the drag goes on, and the width still follows the pointer.
+  user_input::PressKey(*grid_, user_input::Key::End);
+  ASSERT_EQ(grid_->LeftCol(), 6);
+  user_input::DragColumnLine(*grid_, 6, -100);
+  EXPECT_EQ(grid_->ColWidth(6), 50);
+  EXPECT_EQ(grid_->LeftCol(), 5);
+  for (const int col : {5, 7, 8, 9}) EXPECT_EQ(grid_->ColWidth(col), 150) << col;
+}
+
 TEST_F(Win32StringGridTest, TabLeavesTheGridForTheNextControl) {
   SetFocus(window_);
   const LRESULT wanted = SendMessageW(window_, WM_GETDLGCODE, 0, 0);

@@ -216,7 +216,12 @@ void DragColumnLine(StringGrid& grid, int col, int dx) {
   const int x = cell.right + grid.GridLineWidth() / 2;  // on the line after the column
   const int y = grid.RowHeight(0) / 2;
   SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(x, y));
-  SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(x + dx, y));
+  // A hand's drag: the pointer passes every few pixels on its way.
+  constexpr int kStep = 4;
+  for (int moved = 0; moved != dx;) {
+    moved = dx > 0 ? std::min(moved + kStep, dx) : std::max(moved - kStep, dx);
+    SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(x + moved, y));
+  }
   SendMessageW(window, WM_LBUTTONUP, 0, ClientPoint(x + dx, y));
 }
 
