@@ -62,6 +62,9 @@ if [[ $(id -u) -eq 0 ]]; then
     [[ "$reason" == "/etc/mtab is missing"*": sudo ln -s ../proc/self/mounts /etc/mtab"* ]] ||
       fail "no reason and fix for a missing /etc/mtab: '$reason'"
     echo "run.sh test: FUSE for another user without /etc/mtab: $reason"
+  elif [[ $status -eq 0 ]]; then
+    # unshare makes its mounts private, which fails where / is no mount (a chroot).
+    echo "run.sh test: FUSE without /etc/mtab not checked: no mount namespace of its own here"
   fi
 fi
 echo "run.sh test: passed"
