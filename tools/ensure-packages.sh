@@ -86,5 +86,6 @@ fi
 lock_wait=(-o DPkg::Lock::Timeout=600)
 [[ $add_i386 == false ]] || $sudo dpkg --add-architecture i386
 $sudo apt-get "${lock_wait[@]}" update -qq
+# No questions: sudo resets the environment, so the setting goes through env.
 [[ ${#missing[@]} -eq 0 ]] ||
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,7 +2,8 @@
 # Says whether this user can mount the virtual bench's FUSE file system: exit
 # status 0 if so; else 1, with why not and what to do on standard output.
 # Root mounts FUSE itself; a normal user through the setuid fusermount3 (as
-# Debian installs it), given read and write access to /dev/fuse.
+# Debian installs it), given read and write access to /dev/fuse, and unmounts
+# through it too.
 set -uo pipefail
 
 if [[ ! -c /dev/fuse ]]; then
@@ -20,6 +21,12 @@ if [[ ! -u "$helper" ]]; then
 fi
 if [[ ! -r /dev/fuse || ! -w /dev/fuse ]]; then
   echo "/dev/fuse is not open to you ($(stat -c '%A %U:%G' /dev/fuse)): sudo chmod 0666 /dev/fuse (as Debian has it), or run as root"
+  exit 1
+fi
+# fusermount3 unmounts only what /etc/mtab lists as this user's mount; without
+# it (a bare chroot) the mount succeeds but outlives the bench, left behind.
+if [[ ! -e /etc/mtab ]]; then
+  echo "/etc/mtab is missing, so fusermount3 could mount the bench but never unmount it: sudo ln -s ../proc/self/mounts /etc/mtab (as Debian has it), or run as root"
   exit 1
 fi
 exit 0

@@ -49,5 +49,22 @@ if [[ $(id -u) -eq 0 ]]; then
     fail "FUSE called mountable for nobody with /dev/fuse $(stat -c %a /dev/fuse)"
   fi
   echo "run.sh test: FUSE for another user: ${reason:-mountable}"
+  # A bare chroot has no /etc/mtab, through which fusermount3 finds the mount
+  # it is asked to remove: there the bench would mount and never go away.
+  # Shown with an /etc of its own in a mount namespace of its own.
+  if [[ $status -eq 0 ]] && unshare --mount true 2>/dev/null; then
+    mkdir "$work_dir/etc"
+    status=0
+    reason=$(unshare --mount bash -c \
+      'mount --bind "$1" /etc && exec setpriv --reuid=65534 --regid=65534 --clear-groups bash -s' \
+      _ "$work_dir/etc" <tools/virtual_bench/fuse-access.sh) || status=$?
+    [[ $status -ne 0 ]] || fail "FUSE called mountable for nobody without /etc/mtab"
+    [[ "$reason" == "/etc/mtab is missing"*": sudo ln -s ../proc/self/mounts /etc/mtab"* ]] ||
+      fail "no reason and fix for a missing /etc/mtab: '$reason'"
+    echo "run.sh test: FUSE for another user without /etc/mtab: $reason"
+  elif [[ $status -eq 0 ]]; then
+    # unshare makes its mounts private, which fails where / is no mount (a chroot).
+    echo "run.sh test: FUSE without /etc/mtab not checked: no mount namespace of its own here"
+  fi
 fi
 echo "run.sh test: passed"
