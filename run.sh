@@ -23,7 +23,8 @@ tools/ensure-packages.sh run
 options=()
 [[ -f build/CMakeCache.txt ]] || options=(-DHIDBENCH_TESTS=OFF -DHIDBENCH_BENCHMARKS=OFF)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
-cmake --build build -j "$(nproc)" --target hidbench hid hidbench-virtual hidbench-cli
+cmake --build build -j "$(nproc)" --target hidbench hid hidbench-virtual hidbench-cli \
+  hidbench-virtual-display
 echo "Built build/bin/hidbench and build/bin/hidbench-cli (the same bench from a terminal:" \
   "build/bin/hidbench-cli --help)"
 
@@ -78,12 +79,11 @@ screenshot=screenshots/hidbench.png
 mkdir -p "$(dirname "$screenshot")"
 
 # A virtual display, big enough for the window at its designed place.
-display_number=99
-while [[ -e /tmp/.X${display_number}-lock ]]; do display_number=$((display_number + 1)); done
-export DISPLAY=:${display_number}
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-background_pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+[[ -n "$work_dir" ]] || work_dir=$(mktemp -d /tmp/hidbench-run-XXXXXX)
+source tools/virtual_display/virtual-display.sh
+start_virtual_display build/bin/hidbench-virtual-display "$work_dir" ||
+  { echo "No virtual display could start for the window." >&2; exit 1; }
+background_pids+=("$virtual_display_pid")
 
 QT_QPA_PLATFORM=xcb build/bin/hidbench &
 program_pid=$!
@@ -93,9 +93,10 @@ background_pids+=("$program_pid")
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
 sleep 1
 
-# Search: the button "Поиск HID - устройств" sits at (8, 24), 201 by 33, in
-# the window (app/tform1.ui); with no window manager there is no frame.
-xdotool mousemove --window "$window" 108 40 click 1
+# Search: the button "Поиск HID - устройств" (Button2), clicked in its middle
+# as the window's layout places it; with no window manager there is no frame.
+read -r search_x search_y < <(tools/form_control_centre.py app/tform1.ui Button2)
+xdotool mousemove --window "$window" "$search_x" "$search_y" click 1
 sleep 1
 # Each failure the search meets waits in a modal box titled after the
 # program; OK (Return) lets the search go on, until no box is left.

@@ -4,8 +4,9 @@
 # Wine, in a fresh Wine prefix in a temporary folder that is removed
 # afterwards, and makes the release archives (tools/make-windows-archives.sh),
 # each of which is then unpacked into another fresh prefix and run from there.
-# Where Wine cannot start, it says so and skips the runs, except under
-# CI=true, where that is a failure.
+# Where Wine cannot start, it says so and skips the runs, with exit code 77
+# (skipped, as CTest counts it; ./test.sh then goes on), except under CI=true,
+# where that is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,7 @@ prefix=$(mktemp -d "${TMPDIR:-/tmp}/hidbench-wine-XXXXXX")
 archive_prefix=$(mktemp -d "${TMPDIR:-/tmp}/hidbench-wine-XXXXXX")
 log=$(mktemp "${TMPDIR:-/tmp}/hidbench-wine-XXXXXX.log")
 archive_log=$(mktemp "${TMPDIR:-/tmp}/hidbench-wine-XXXXXX.log")
+display_dir=$(mktemp -d "${TMPDIR:-/tmp}/hidbench-wine-XXXXXX")
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 # No Mono or Gecko: a new prefix would otherwise offer to install them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -30,27 +32,26 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # so that no window of the tests reaches the desktop this runs on. Without
 # Xvfb the window tests skip (under CI=true they fail).
 unset DISPLAY WAYLAND_DISPLAY
-xvfb_pid="" openbox_pid=""
+virtual_display_pid="" openbox_pid=""
 
 stop_wine() {
   wineserver -k >/dev/null 2>&1 || true
   WINEPREFIX=$archive_prefix wineserver -k >/dev/null 2>&1 || true
   [[ -z "$openbox_pid" ]] || kill "$openbox_pid" 2>/dev/null || true
-  [[ -z "$xvfb_pid" ]] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$prefix" "$archive_prefix" "$log" "$archive_log"
+  [[ -z "$virtual_display_pid" ]] || kill "$virtual_display_pid" 2>/dev/null || true
+  rm -rf "$prefix" "$archive_prefix" "$log" "$archive_log" "$display_dir"
 }
 trap stop_wine EXIT
 
+# The display is the one the other tests use (tools/virtual_display), built
+# natively beside them in build/.
+source tools/virtual_display/virtual-display.sh
 start_display() {
   command -v Xvfb >/dev/null && command -v openbox >/dev/null || return 0
-  local number_file="$prefix.display"
-  # Xvfb picks a free display number and writes it to fd 3.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >>"$log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [[ -s "$number_file" ]] && break; sleep 0.1; done
-  [[ -s "$number_file" ]] || { echo "Xvfb did not start" >&2; return 0; }
-  export DISPLAY=":$(head -n1 "$number_file")"
-  rm -f "$number_file"
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build --target hidbench-virtual-display >/dev/null
+  start_virtual_display build/bin/hidbench-virtual-display "$display_dir" 2>>"$log" ||
+    { echo "Xvfb did not start" >&2; return 0; }
   openbox >>"$log" 2>&1 &
   openbox_pid=$!
   # Up once it announces itself on the root window.
@@ -69,7 +70,7 @@ cannot_start() {
     exit 1
   fi
   echo "SKIPPED: the Windows tests (built in build-windows/, not run)." >&2
-  exit 0
+  exit 77
 }
 
 # Wine's own services hold on to whatever output they inherit: they get the

@@ -9,7 +9,9 @@
 #
 # Installing needs root: run as root or as a user with passwordless sudo. The
 # program itself always runs as the calling user, never through sudo.
-# Where the check cannot run it says why and passes, except under CI=true.
+# Where the check cannot run it says why and ends with exit code 77 (skipped,
+# as CTest counts it; ./test.sh then goes on), except under CI=true, where
+# that is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -19,7 +21,7 @@ skip() {
     exit 1
   fi
   echo "package check: SKIPPED: $*"
-  exit 0
+  exit 77
 }
 fail() {
   echo "package check: FAILED: $*" >&2
@@ -48,7 +50,7 @@ deb=$(tools/build-package.sh | tail -n 1)
 # The virtual bench comes from the normal build (it is no part of the package),
 # and so does the program whose window the installed one must look like.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target hidbench-virtual hidbench >/dev/null
+cmake --build build --target hidbench-virtual hidbench hidbench-virtual-display >/dev/null
 echo "package check: $deb"
 
 work_dir=$(mktemp -d /tmp/hidbench-package-XXXXXX)
@@ -146,12 +148,13 @@ if ! grep -qx ready "$work_dir/bench.log"; then
   skip "the virtual bench cannot run here (FUSE): $(cat "$work_dir/bench.log")"
 fi
 
-display_number=120
-while [[ -e /tmp/.X${display_number}-lock ]]; do display_number=$((display_number + 1)); done
-export DISPLAY=:${display_number}
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-background_pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source tools/virtual_display/virtual-display.sh
+start_virtual_display build/bin/hidbench-virtual-display "$work_dir" ||
+  fail "no virtual display could start"
+background_pids+=("$virtual_display_pid")
+# Where the buttons are clicked: their middles, as the window's layout places them.
+read -r search_x search_y < <(tools/form_control_centre.py app/tform1.ui Button2)
+read -r send_55_x send_55_y < <(tools/form_control_centre.py app/tform1.ui Button3)
 
 # Starts a program against the bench, searches, sends 0x55 to device 0 and
 # saves a screenshot of its window to $1; sets program_pid and window.
@@ -164,16 +167,16 @@ search_send_screenshot() {
   background_pids+=("$program_pid")
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
   sleep 1
-  # Search ("Поиск HID - устройств" at (8, 24), 201 by 33): on these devices no box may appear.
-  xdotool mousemove --window "$window" 108 40 click 1
+  # Search ("Поиск HID - устройств"): on these devices no box may appear.
+  xdotool mousemove --window "$window" "$search_x" "$search_y" click 1
   sleep 2
   if xdotool search --onlyvisible --name '^Hidbench$' >/dev/null; then
     fail "the search on $* showed a message box"
   fi
-  # Send 0x55 (at (536, 24), 177 by 33) to device 0, the keyboard.
+  # Send 0x55 to device 0, the keyboard.
   local reports_before received
   reports_before=$(wc -l <"$bench_root/feature-reports.log")
-  xdotool mousemove --window "$window" 624 40 click 1
+  xdotool mousemove --window "$window" "$send_55_x" "$send_55_y" click 1
   sleep 1
   received=$(tail -n +$((reports_before + 1)) "$bench_root/feature-reports.log")
   grep -q "^hidraw0 00 55 00 00 54 55 56 57" <<<"$received" ||
