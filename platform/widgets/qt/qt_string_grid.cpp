@@ -71,8 +71,7 @@ Qt::ItemFlags GridCells::flags(const QModelIndex& index) const {
 }
 
 QtStringGrid::QtStringGrid(Component* owner, const ControlLayout& layout, QWidget* parent)
-    : QTableView(parent),
-      StringGrid(owner, layout.name),
+    : QtControl(owner, layout, parent),
       GridUserInput(LayoutGridShape(layout.grid), layout.grid.options),
       cells_(layout.grid.colCount, layout.grid.rowCount, this) {
   const GridLayout& grid = layout.grid;
@@ -80,8 +79,6 @@ QtStringGrid::QtStringGrid(Component* owner, const ControlLayout& layout, QWidge
       grid.rowCount <= kFixedRows)
     throw Exception("String grid " + layout.name +
                     ": only one fixed column and one fixed row, and cells beside them");
-  setObjectName(QString::fromStdString(layout.name));
-  setGeometry(layout.left, layout.top, layout.width, layout.height);
   setPalette(OwnPalette());
   setFont(LayoutQFont(layout.font));
   // Each cell draws the lines after it, in the grid's width.
@@ -132,10 +129,6 @@ QtStringGrid::QtStringGrid(Component* owner, const ControlLayout& layout, QWidge
   setModel(&cells_);
   ApplySizes();
   ShowCursor();  // the start raises no event
-}
-
-Bounds QtStringGrid::BoundsRect() const {
-  return WidgetBounds(*this);
 }
 
 std::string QtStringGrid::Cell(int col, int row) const {

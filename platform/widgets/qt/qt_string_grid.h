@@ -16,6 +16,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/form_layout.h"
 #include "platform/widgets/grid_user_input.h"
+#include "platform/widgets/qt/qt_control.h"
 #include "platform/widgets/qt/qt_grid_painting.h"
 
 class QAbstractButton;
@@ -45,20 +46,13 @@ class GridCells : public QAbstractTableModel {
   QStringList texts_;  // row by row
 };
 
-class QtStringGrid : public QTableView, public StringGrid, private GridUserInput {
+class QtStringGrid : public QtControl<QTableView, StringGrid>, private GridUserInput {
  public:
   static constexpr int kFixedCols = 1;
   static constexpr int kFixedRows = 1;
 
   // Throws an Exception for a layout with other than one fixed column and row.
   QtStringGrid(Component* owner, const ControlLayout& layout, QWidget* parent);
-
-  // Control
-  bool Enabled() const override { return isEnabled(); }
-  void SetEnabled(bool enabled) override { setEnabled(enabled); }
-  bool Visible() const override { return isVisible(); }
-  Bounds BoundsRect() const override;
-  bool Focused() const override { return hasFocus(); }
 
   // StringGrid
   int ColCount() const override { return CellShape().colCount; }

@@ -45,7 +45,7 @@ void Win32StringGrid::RegisterWindowClass(HINSTANCE instance) {
 
 Win32StringGrid::Win32StringGrid(Component* owner, HWND parent, const ControlLayout& layout,
                                  int screenDpi, int layoutDpi)
-    : StringGrid(owner, layout.name),
+    : Win32Control(owner, layout.name),
       GridUserInput(LayoutGridShape(layout.grid), layout.grid.options),
       cols_(ScreenSizes(layout.grid.colWidths, CellShape().colCount, layout.grid.defaultColWidth,
                         screenDpi, layoutDpi),
@@ -79,13 +79,6 @@ Win32StringGrid::~Win32StringGrid() {
     DestroyWindow(window_);
   }
   if (font_ != nullptr) DeleteObject(font_);
-}
-
-Bounds Win32StringGrid::BoundsRect() const {
-  RECT box{};
-  GetWindowRect(window_, &box);
-  MapWindowPoints(HWND_DESKTOP, GetParent(window_), reinterpret_cast<POINT*>(&box), 2);
-  return {box.left, box.top, box.right - box.left, box.bottom - box.top};
 }
 
 std::string Win32StringGrid::Cell(int col, int row) const {

@@ -16,20 +16,15 @@
 #include "platform/widgets/grid_axis.h"
 #include "platform/widgets/grid_navigation.h"
 #include "platform/widgets/grid_user_input.h"
+#include "platform/widgets/win32/win32_control.h"
 
-class Win32StringGrid final : public StringGrid, private GridUserInput {
+class Win32StringGrid final : public Win32Control<StringGrid>, private GridUserInput {
  public:
   Win32StringGrid(Component* owner, HWND parent, const ControlLayout& layout, int screenDpi,
                   int layoutDpi);
   ~Win32StringGrid() override;
 
   HWND Window() const { return window_; }
-
-  bool Enabled() const override { return IsWindowEnabled(window_) != FALSE; }
-  void SetEnabled(bool enabled) override { EnableWindow(window_, enabled ? TRUE : FALSE); }
-  bool Visible() const override { return IsWindowVisible(window_) != FALSE; }
-  Bounds BoundsRect() const override;
-  bool Focused() const override { return window_ != nullptr && GetFocus() == window_; }
 
   int ColCount() const override { return CellShape().colCount; }
   int RowCount() const override { return CellShape().rowCount; }
@@ -84,7 +79,6 @@ class Win32StringGrid final : public StringGrid, private GridUserInput {
     return cells_[cell.row * CellShape().colCount + cell.col];
   }
 
-  HWND window_ = nullptr;
   HFONT font_ = nullptr;
   GridAxis cols_;
   GridAxis rows_;
