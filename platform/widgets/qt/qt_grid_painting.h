@@ -1,6 +1,7 @@
 // How the string grid draws its cells: each cell with the lines after it (to
-// its right and below it, as the options have them) in the grid's line width, the fixed cells in
-// the fixed colour, texts on the left and centred in height.
+// its right and below it, as the options have them) in the grid's line width,
+// the fixed cells in the fixed colour, texts on the left and centred in
+// height.
 #pragma once
 
 #include <QColor>

@@ -2,10 +2,11 @@
 // QTableView.
 //
 // The grid has one fixed column and one fixed row (StringGrid in controls.h
-// says so), shown as the view's headers: the model's row r and column c are the grid's row r + 1
-// and column c + 1, the fixed row and column are the headers' texts, and the corner shows the text
-// of cell (0, 0). The grid keeps its texts itself; what the user's input does is the backends'
-// common model (grid_user_input.h), which the view's current index and selection only show.
+// says so), shown as the view's headers: the model's row r and column c are
+// the grid's row r + 1 and column c + 1, the fixed row and column are the
+// headers' texts, and the corner shows the text of cell (0, 0). The grid keeps
+// its texts itself. What the user's input does is the backends' common model
+// (grid_user_input.h); the view's current index and selection only show it.
 #pragma once
 
 #include <QAbstractTableModel>
