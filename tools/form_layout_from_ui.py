@@ -9,7 +9,8 @@ StaticText and StringGrid its controls, in the order they appear. Settings
 are read from standard properties (geometry, windowTitle, text) and from
 dynamic ones named after the class library's (Color, FontName, BevelKind,
 ColWidths, ...). A property or a value this script does not know stops the
-build: a setting that silently did nothing would look like a setting kept.
+build, and so does a setting of the class library that no backend honours:
+a setting that silently did nothing would look like a setting kept.
 """
 
 import sys
@@ -50,10 +51,13 @@ ALIGNMENTS = {"taLeftJustify": "LeftJustify", "taRightJustify": "RightJustify",
 BEVEL_KINDS = {"bkNone": "None", "bkTile": "Tile", "bkSoft": "Soft", "bkFlat": "Flat"}
 BEVEL_CUTS = {"bvNone": "None", "bvLowered": "Lowered", "bvRaised": "Raised", "bvSpace": "Space"}
 BORDER_STYLES = {"sbsNone": "None", "sbsSingle": "Single", "sbsSunken": "Sunken"}
+# The grid options both backends honour (GridOption in form_layout.h), and
+# the class library's others, which none does.
 GRID_OPTIONS = ["goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine",
-                "goRangeSelect", "goDrawFocusSelected", "goRowSizing", "goColSizing",
-                "goRowMoving", "goColMoving", "goEditing", "goTabs", "goRowSelect",
-                "goAlwaysShowEditor", "goThumbTracking"]
+                "goRangeSelect", "goColSizing"]
+UNHONOURED_GRID_OPTIONS = ["goDrawFocusSelected", "goRowSizing", "goRowMoving", "goColMoving",
+                           "goEditing", "goTabs", "goRowSelect", "goAlwaysShowEditor",
+                           "goThumbTracking"]
 CONTROL_KINDS = {"Button": "Button", "StaticText": "StaticText", "StringGrid": "StringGrid"}
 
 FONT_PROPERTIES = {"FontName", "FontHeight", "FontStyle", "FontColor", "FontCharset"}
@@ -194,6 +198,8 @@ def control_lines(widget, kind):
     if "Options" in props:
         bits = []
         for option in props["Options"].split():
+            if option in UNHONOURED_GRID_OPTIONS:
+                raise LayoutError(f"{name}: grid option {option} is honoured by no backend")
             if option not in GRID_OPTIONS:
                 raise LayoutError(f"{name}: unknown grid option {option}")
             bits.append(option)

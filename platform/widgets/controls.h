@@ -71,20 +71,29 @@ class StaticText : public Control {
 // grid.
 //
 // The user moves the current cell with the left mouse button, the cursor
-// keys and the wheel, and drags out a range of cells. OnSelectCell is raised
-// before the current cell moves, and only by the user:
-//  - a left press on a cell, without Shift and not the second press of a
-//    double click, also on the cell that is current;
+// keys and the wheel, and with the layout's range-select option (goRangeSelect)
+// drags out a range of cells. OnSelectCell is raised before the current cell
+// moves, and only by the user:
+//  - a left press on a cell (with range select: without Shift), not the
+//    second press of a double click, also on the cell that is current;
 //  - a key that moves the current cell (arrows, Home, End, Page Up, Page Down;
-//    with Shift the far corner of the range stays where it was);
+//    with Shift and range select the far corner of the range stays where it
+//    was);
 //  - a wheel step, which moves the current cell one row down or up.
-// A drag or a Shift+press only stretches the range: the current cell stays.
-// Tab leaves the grid; no cell can be edited. The user widens or narrows a
-// column by dragging its line in the fixed row.
+// With range select a drag or a Shift+press only stretches the range, and the
+// current cell stays; without it every move selects the one current cell.
+// Tab leaves the grid; no cell can be edited. With the layout's col-sizing
+// option (goColSizing) the user widens or narrows a column by dragging its line in the
+// fixed row.
 //
 // The grid scrolls by whole columns and rows: the first scrollable column and
 // row in view always start right after the fixed ones, also at the end of the
 // scroll range, where the space after the last column or row stays empty.
+//
+// On Linux (the Qt backend, which shows the fixed cells as its table view's
+// headers) a grid has exactly one fixed column and one fixed row and at least
+// one other column and row: for a layout with other counts the form's
+// construction throws an Exception. The Win32 backend takes any counts.
 class StringGrid : public Control {
  public:
   using Control::Control;

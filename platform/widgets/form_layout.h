@@ -42,23 +42,19 @@ enum class BevelKind { None, Tile, Soft, Flat };
 enum class BevelCut { None, Lowered, Raised, Space };
 enum class StaticBorderStyle { None, Single, Sunken };
 
-// The string grid's options, as bits.
+// The string grid's options, as bits: those of the class library's that every
+// backend honours (the layout generator refuses the others). The lines are
+// those after each cell, on its right (Vert) and below it (Horz), for the
+// fixed cells and for the others; a range select lets a drag, a Shift+press
+// and a Shift+arrow select a range; col sizing lets the user drag a column's
+// line in the fixed row.
 enum GridOption : unsigned {
   goFixedVertLine = 1u << 0,
   goFixedHorzLine = 1u << 1,
   goVertLine = 1u << 2,
   goHorzLine = 1u << 3,
   goRangeSelect = 1u << 4,
-  goDrawFocusSelected = 1u << 5,
-  goRowSizing = 1u << 6,
   goColSizing = 1u << 7,
-  goRowMoving = 1u << 8,
-  goColMoving = 1u << 9,
-  goEditing = 1u << 10,
-  goTabs = 1u << 11,
-  goRowSelect = 1u << 12,
-  goAlwaysShowEditor = 1u << 13,
-  goThumbTracking = 1u << 14,
 };
 
 struct GridLayout {

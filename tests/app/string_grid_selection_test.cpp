@@ -1,6 +1,10 @@
 // When StringGrid1 raises its selection event, driven by the user's mouse,
 // keys and wheel (user_input.h), through the window class library's
 // interface only.
+#include "app/tform1_layout.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/form_layout.h"
 #include "tests/app/window_test_support.h"
 #include "tests/support/widgets/user_input.h"
 
@@ -152,6 +156,38 @@ TEST_F(GridSelectionTest, SelectionTellsTheHandlerWhichDeviceIsCurrent) {
   Press(4, 7);
   // The line names the column as its fixed cell does (empty while unlabelled).
   EXPECT_EQ(form_->StaticText3->Caption(), "Работаем с устройством № " + Grid().Cell(4, 0));
+}
+
+// The window's grid without the range-select option: a Shift+press, a drag
+// and a Shift+arrow each make one cell current and selected, as a press and an
+// arrow do.
+TEST(GridWithoutRangeSelectTest, EveryMoveSelectsOneCell) {
+  FormLayout layout = TForm1Layout();
+  for (ControlLayout& control : layout.controls) control.grid.options &= ~goRangeSelect;
+  Form form(Application::Instance(), layout);
+  auto& grid = *form.FindControl<StringGrid>("StringGrid1");
+  std::vector<CellEvent> selected;
+  grid.OnSelectCell = [&selected](Component*, int ACol, int ARow, bool&) {
+    selected.push_back({ACol, ARow});
+  };
+  user_input::ShowAndWait(form);
+  const auto single = [&grid](int col, int row) {
+    EXPECT_EQ((CellEvent{grid.Col(), grid.Row()}), (CellEvent{col, row}));
+    EXPECT_EQ(grid.Selection(), (GridRect{col, row, col, row}));
+  };
+
+  user_input::PressCell(grid, 2, 3);
+  user_input::PressCell(grid, 4, 5, user_input::Shift);
+  EXPECT_EQ(selected, (std::vector<CellEvent>{{2, 3}, {4, 5}}));
+  single(4, 5);
+
+  user_input::DragCells(grid, 2, 4, 5, 6);
+  EXPECT_EQ(selected.back(), (CellEvent{2, 4}));
+  single(2, 4);
+
+  user_input::PressKey(grid, Key::Right, user_input::Shift);
+  EXPECT_EQ(selected.back(), (CellEvent{3, 4}));
+  single(3, 4);
 }
 
 }  // namespace

@@ -6,11 +6,6 @@ namespace {
 
 constexpr int kTextTopGap = 3;
 
-void PlaceControl(QWidget& widget, const ControlLayout& layout) {
-  widget.setObjectName(QString::fromStdString(layout.name));
-  widget.setGeometry(layout.left, layout.top, layout.width, layout.height);
-}
-
 Qt::Alignment HorizontalAlignment(TextAlignment alignment) {
   switch (alignment) {
     case TextAlignment::LeftJustify:
@@ -25,14 +20,8 @@ Qt::Alignment HorizontalAlignment(TextAlignment alignment) {
 
 }  // namespace
 
-Bounds WidgetBounds(const QWidget& widget) {
-  const QRect geometry = widget.geometry();
-  return {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
-}
-
 QtButton::QtButton(Component* owner, const ControlLayout& layout, QWidget* parent)
-    : QPushButton(parent), Button(owner, layout.name) {
-  PlaceControl(*this, layout);
+    : QtControl(owner, layout, parent) {
   setFont(LayoutQFont(layout.font));
   QPalette palette = OwnPalette();
   palette.setColor(QPalette::ButtonText, LayoutQColor(layout.font.color));
@@ -45,13 +34,8 @@ QtButton::QtButton(Component* owner, const ControlLayout& layout, QWidget* paren
   connect(this, &QAbstractButton::clicked, this, [this] { RaiseClick(); });
 }
 
-Bounds QtButton::BoundsRect() const {
-  return WidgetBounds(*this);
-}
-
 QtStaticText::QtStaticText(Component* owner, const ControlLayout& layout, QWidget* parent)
-    : QLabel(parent), StaticText(owner, layout.name) {
-  PlaceControl(*this, layout);
+    : QtControl(owner, layout, parent) {
   setFont(LayoutQFont(layout.font));
   QPalette palette = OwnPalette();
   palette.setColor(QPalette::Window, LayoutQColor(layout.color));
@@ -66,10 +50,6 @@ QtStaticText::QtStaticText(Component* owner, const ControlLayout& layout, QWidge
   setAlignment(HorizontalAlignment(layout.alignment) | Qt::AlignTop);
   setText(QString::fromStdString(layout.caption));
   setFocusPolicy(Qt::NoFocus);
-}
-
-Bounds QtStaticText::BoundsRect() const {
-  return WidgetBounds(*this);
 }
 
 void QtStaticText::paintEvent(QPaintEvent* event) {

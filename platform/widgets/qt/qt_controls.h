@@ -8,19 +8,14 @@
 
 #include "platform/widgets/controls.h"
 #include "platform/widgets/form_layout.h"
+#include "platform/widgets/qt/qt_control.h"
 #include "platform/widgets/qt/qt_layout_look.h"
 
 // A push button: OnClick runs when the user clicks it (or presses Space on it
 // while it has the focus).
-class QtButton : public QPushButton, public Button {
+class QtButton : public QtControl<QPushButton, Button> {
  public:
   QtButton(Component* owner, const ControlLayout& layout, QWidget* parent);
-
-  bool Enabled() const override { return isEnabled(); }
-  void SetEnabled(bool enabled) override { setEnabled(enabled); }
-  bool Visible() const override { return isVisible(); }
-  Bounds BoundsRect() const override;
-  bool Focused() const override { return hasFocus(); }
 
   std::string Caption() const override { return text().toStdString(); }
   void Click() override { click(); }
@@ -28,15 +23,9 @@ class QtButton : public QPushButton, public Button {
 
 // A static text: plain text of a fixed size that never takes the focus, on
 // its own background, inside the frame its bevel and border make.
-class QtStaticText : public QLabel, public StaticText {
+class QtStaticText : public QtControl<QLabel, StaticText> {
  public:
   QtStaticText(Component* owner, const ControlLayout& layout, QWidget* parent);
-
-  bool Enabled() const override { return isEnabled(); }
-  void SetEnabled(bool enabled) override { setEnabled(enabled); }
-  bool Visible() const override { return isVisible(); }
-  Bounds BoundsRect() const override;
-  bool Focused() const override { return hasFocus(); }
 
   std::string Caption() const override { return text().toStdString(); }
   void SetCaption(const std::string& text) override { setText(QString::fromStdString(text)); }
@@ -47,6 +36,3 @@ class QtStaticText : public QLabel, public StaticText {
  private:
   EdgeFrame frame_;
 };
-
-// Where a widget lies in its parent, as the interface gives it.
-Bounds WidgetBounds(const QWidget& widget);

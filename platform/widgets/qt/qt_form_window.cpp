@@ -43,23 +43,12 @@ Control* CreateControl(Form& form, const ControlLayout& layout, QWidget* parent)
   throw Exception("Control " + layout.name + " is of an unknown kind");
 }
 
-// The room the controls take in the client area, from its top-left corner.
-QSize ControlsExtent(const FormLayout& layout) {
-  QSize extent(0, 0);
-  for (const ControlLayout& control : layout.controls)
-    extent = extent.expandedTo(QSize(control.left + control.width, control.top + control.height));
-  return extent;
-}
-
 class QtFormWindow : public FormWindow {
  public:
-  QtFormWindow(Form& form, const FormLayout& layout) : widget_(form, layout) {}
-
-  Control* FindControl(std::string_view name) const override {
-    for (Control* control : widget_.Controls())
-      if (control->Name() == name) return control;
-    return nullptr;
+  QtFormWindow(Form& form, const FormLayout& layout) : widget_(form, layout) {
+    for (Control* control : widget_.Controls()) AddControl(*control);
   }
+
   std::string Caption() const override { return widget_.windowTitle().toStdString(); }
   Bounds BoundsRect() const override {
     const QRect frame = widget_.frameGeometry();
@@ -124,19 +113,20 @@ QtFormWidget::QtFormWidget(Form& form, const FormLayout& layout)
 QWidget* QtFormWidget::CreateClientArea(const FormLayout& layout) {
   auto* client = new QWidget(this);  // the scroller takes it over
   client->setObjectName(QStringLiteral("ClientArea"));
-  const QSize extent = ControlsExtent(layout);
-  client->setGeometry(0, 0, extent.width(), extent.height());
-  client->setFixedSize(extent);
-  std::map<int, QWidget*> tabStops;
+  const Extent extent = ControlsExtent(layout);
+  client->setGeometry(0, 0, extent.width, extent.height);
+  client->setFixedSize(extent.width, extent.height);
+  std::map<const ControlLayout*, QWidget*> widgets;
   for (const ControlLayout& controlLayout : layout.controls) {
     Control* control = CreateControl(form_, controlLayout, client);
     controls_.push_back(control);
-    auto* widget = dynamic_cast<QWidget*>(control);
-    if (controlLayout.tabOrder >= 0 && widget->focusPolicy() != Qt::NoFocus)
-      tabStops[controlLayout.tabOrder] = widget;
+    widgets[&controlLayout] = dynamic_cast<QWidget*>(control);
   }
+  // Created in the layout's order; Tab follows the tab order.
   QWidget* previous = nullptr;
-  for (const auto& [order, widget] : tabStops) {
+  for (const ControlLayout* controlLayout : ControlsInTabOrder(layout)) {
+    QWidget* widget = widgets[controlLayout];
+    if (controlLayout->tabOrder < 0 || widget->focusPolicy() == Qt::NoFocus) continue;
     if (previous != nullptr) QWidget::setTabOrder(previous, widget);
     previous = widget;
   }

@@ -13,10 +13,11 @@ constexpr int kFixedTextIndent = 2;
 constexpr int kCellMargin = 1;
 constexpr int kCellTextIndent = kCellMargin + 3;
 
-void PaintLinesAfter(QPainter& painter, const QRect& rect, const GridLook& look) {
+void PaintLinesAfter(QPainter& painter, const QRect& rect, const GridLook& look,
+                     const CellLines& lines) {
   const int w = look.lineWidth;
-  painter.fillRect(rect.right() + 1 - w, rect.top(), w, rect.height(), look.line);
-  painter.fillRect(rect.left(), rect.bottom() + 1 - w, rect.width(), w, look.line);
+  if (lines.right) painter.fillRect(rect.right() + 1 - w, rect.top(), w, rect.height(), look.line);
+  if (lines.below) painter.fillRect(rect.left(), rect.bottom() + 1 - w, rect.width(), w, look.line);
 }
 
 void PaintText(QPainter& painter, const QRect& cell, int indent, const QString& text,
@@ -34,7 +35,7 @@ void PaintText(QPainter& painter, const QRect& cell, int indent, const QString& 
 void PaintFixedCell(QPainter& painter, const QRect& rect, const QString& text,
                     const GridLook& look) {
   painter.fillRect(rect, look.fixed);
-  PaintLinesAfter(painter, rect, look);
+  PaintLinesAfter(painter, rect, look, look.fixedLines);
   const QRect cell = rect.adjusted(0, 0, -look.lineWidth, -look.lineWidth);
   PaintText(painter, cell, kFixedTextIndent, text, look.text);
 }
@@ -54,7 +55,7 @@ CellDelegate::CellDelegate(const GridLook& look, QObject* parent)
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
-  PaintLinesAfter(*painter, option.rect, look_);
+  PaintLinesAfter(*painter, option.rect, look_, look_.cellLines);
   const QRect cell = option.rect.adjusted(0, 0, -look_.lineWidth, -look_.lineWidth);
   const bool selected = option.state & QStyle::State_Selected;
   const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled

@@ -1,17 +1,23 @@
 // How the string grid draws its cells: each cell with the lines after it (to
-// its right and below it) in the grid's line width, the fixed cells in the
-// fixed colour, texts on the left and centred in height.
+// its right and below it, as the options have them) in the grid's line width,
+// the fixed cells in the fixed colour, texts on the left and centred in
+// height.
 #pragma once
 
 #include <QColor>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
+#include "platform/widgets/grid_settings.h"
+
 struct GridLook {
   int lineWidth = 1;
   QColor line;
   QColor fixed;
   QColor text;
+  // The lines the options draw after fixed cells and after the others.
+  CellLines fixedLines;
+  CellLines cellLines;
 };
 
 // Draws a fixed cell, text included, into its rectangle (lines included).

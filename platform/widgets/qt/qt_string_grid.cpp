@@ -8,27 +8,12 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/widgets/exception.h"
+#include "platform/widgets/grid_settings.h"
 #include "platform/widgets/qt/qt_controls.h"
 #include "platform/widgets/qt/qt_grid_painting.h"
 #include "platform/widgets/qt/qt_layout_look.h"
-
-namespace {
-
-// The lines between cells.
-const QColor kGridLine(160, 160, 160);
-
-// A size per column (row) from the layout: its own list, or the default.
-QList<int> Sizes(const std::vector<int>& given, int count, int defaultSize) {
-  QList<int> sizes;
-  for (int i = 0; i < count; ++i)
-    sizes.append(i < static_cast<int>(given.size()) ? given[i] : defaultSize);
-  return sizes;
-}
-
-}  // namespace
 
 GridCells::GridCells(int colCount, int rowCount, QObject* parent)
     : QAbstractTableModel(parent), colCount_(colCount), rowCount_(rowCount) {
@@ -86,22 +71,21 @@ Qt::ItemFlags GridCells::flags(const QModelIndex& index) const {
 }
 
 QtStringGrid::QtStringGrid(Component* owner, const ControlLayout& layout, QWidget* parent)
-    : QTableView(parent),
-      StringGrid(owner, layout.name),
+    : QtControl(owner, layout, parent),
+      GridUserInput(LayoutGridShape(layout.grid), layout.grid.options),
       cells_(layout.grid.colCount, layout.grid.rowCount, this) {
   const GridLayout& grid = layout.grid;
   if (grid.fixedCols != kFixedCols || grid.fixedRows != kFixedRows || grid.colCount <= kFixedCols ||
       grid.rowCount <= kFixedRows)
     throw Exception("String grid " + layout.name +
                     ": only one fixed column and one fixed row, and cells beside them");
-  setObjectName(QString::fromStdString(layout.name));
-  setGeometry(layout.left, layout.top, layout.width, layout.height);
   setPalette(OwnPalette());
   setFont(LayoutQFont(layout.font));
   // Each cell draws the lines after it, in the grid's width.
   setShowGrid(false);
-  const GridLook look{std::max(grid.gridLineWidth, 1), kGridLine, LayoutQColor(grid.fixedColor),
-                      LayoutQColor(layout.font.color)};
+  const GridLook look{std::max(grid.gridLineWidth, 1),    LayoutQColor(kGridLineColor),
+                      LayoutQColor(grid.fixedColor),      LayoutQColor(layout.font.color),
+                      LinesAfterCell(grid.options, true), LinesAfterCell(grid.options, false)};
   look_ = look;
   setHorizontalHeader(new FixedCellsHeader(Qt::Horizontal, look, this));
   setVerticalHeader(new FixedCellsHeader(Qt::Vertical, look, this));
@@ -127,8 +111,7 @@ QtStringGrid::QtStringGrid(Component* owner, const ControlLayout& layout, QWidge
   columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   QHeaderView* rows = verticalHeader();
-  rows->setSectionResizeMode(grid.options & goRowSizing ? QHeaderView::Interactive
-                                                        : QHeaderView::Fixed);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
   rows->setSectionsClickable(false);
   rows->setHighlightSections(false);
   rows->setMinimumSectionSize(0);
@@ -138,16 +121,14 @@ QtStringGrid::QtStringGrid(Component* owner, const ControlLayout& layout, QWidge
   corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
   if (corner_ != nullptr) corner_->installEventFilter(this);
 
-  colWidths_ = Sizes(grid.colWidths, grid.colCount, grid.defaultColWidth);
-  rowHeights_ = Sizes(grid.rowHeights, grid.rowCount, grid.defaultRowHeight);
+  for (int width : LayoutGridSizes(grid.colWidths, grid.colCount, grid.defaultColWidth))
+    colWidths_.append(width);
+  for (int height : LayoutGridSizes(grid.rowHeights, grid.rowCount, grid.defaultRowHeight))
+    rowHeights_.append(height);
   gridLineWidth_ = std::max(grid.gridLineWidth, 1);
   setModel(&cells_);
   ApplySizes();
-  MoveCurrent(cells_.index(0, 0), false);  // the start raises no event
-}
-
-Bounds QtStringGrid::BoundsRect() const {
-  return WidgetBounds(*this);
+  ShowCursor();  // the start raises no event
 }
 
 std::string QtStringGrid::Cell(int col, int row) const {
@@ -223,43 +204,32 @@ int QtStringGrid::TopRow() const {
   return verticalHeader()->logicalIndexAt(0) + kFixedRows;
 }
 
-int QtStringGrid::Col() const {
-  return currentIndex().column() + kFixedCols;
-}
-int QtStringGrid::Row() const {
-  return currentIndex().row() + kFixedRows;
+GridCell QtStringGrid::CellOf(const QModelIndex& index) const {
+  if (!index.isValid()) return {-1, -1};
+  return {index.column() + kFixedCols, index.row() + kFixedRows};
 }
 
-GridRect QtStringGrid::Selection() const {
-  const QModelIndex current = currentIndex();
-  const QModelIndex anchor = anchor_.isValid() ? QModelIndex(anchor_) : current;
-  const int anchorCol = anchor.column() + kFixedCols, anchorRow = anchor.row() + kFixedRows;
-  const int col = current.column() + kFixedCols, row = current.row() + kFixedRows;
-  return {std::min(anchorCol, col), std::min(anchorRow, row), std::max(anchorCol, col),
-          std::max(anchorRow, row)};
-}
-
-bool QtStringGrid::RaiseSelectCell(const QModelIndex& cell) {
-  return StringGrid::RaiseSelectCell(cell.column() + kFixedCols, cell.row() + kFixedRows);
-}
-
-void QtStringGrid::MoveCurrent(const QModelIndex& cell, bool keepAnchor) {
-  if (!keepAnchor || !anchor_.isValid()) anchor_ = cell;
-  selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
-  SelectRange();
-}
-
-void QtStringGrid::MoveAnchor(const QModelIndex& cell) {
-  anchor_ = cell;
-  SelectRange();
-}
-
-void QtStringGrid::SelectRange() {
+void QtStringGrid::ShowCursor() {
   const GridRect range = Selection();
-  const QModelIndex topLeft = IndexOf(range.left, range.top);
-  const QModelIndex bottomRight = IndexOf(range.right, range.bottom);
-  selectionModel()->select(QItemSelection(topLeft, bottomRight),
-                           QItemSelectionModel::ClearAndSelect);
+  selectionModel()->setCurrentIndex(IndexOf(Col(), Row()), QItemSelectionModel::NoUpdate);
+  selectionModel()->select(
+      QItemSelection(IndexOf(range.left, range.top), IndexOf(range.right, range.bottom)),
+      QItemSelectionModel::ClearAndSelect);
+}
+
+void QtStringGrid::CursorChanged(bool currentMoved) {
+  ShowCursor();
+  if (currentMoved) scrollTo(IndexOf(Col(), Row()));
+}
+
+int QtStringGrid::WholeRowsInView() const {
+  const QHeaderView* rows = verticalHeader();
+  int whole = 0;
+  for (int row = rows->logicalIndexAt(0); row >= 0 && row < rows->count(); ++row) {
+    if (rows->sectionViewportPosition(row) + rows->sectionSize(row) > viewport()->height()) break;
+    ++whole;
+  }
+  return whole;
 }
 
 void QtStringGrid::mousePressEvent(QMouseEvent* event) {
@@ -267,22 +237,14 @@ void QtStringGrid::mousePressEvent(QMouseEvent* event) {
   // The second press of a double click belongs to the double click alone.
   if (event->button() != Qt::LeftButton || event->flags() & Qt::MouseEventCreatedDoubleClick)
     return;
-  const QModelIndex cell = indexAt(event->position().toPoint());
-  if (!cell.isValid()) return;
-  if (event->modifiers() & Qt::ShiftModifier) {
-    MoveAnchor(cell);
-  } else {
-    if (!RaiseSelectCell(cell)) return;
-    MoveCurrent(cell, false);
-  }
-  dragging_ = true;
+  dragging_ =
+      Press(CellOf(indexAt(event->position().toPoint())), event->modifiers() & Qt::ShiftModifier);
 }
 
 void QtStringGrid::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
   if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
-  const QModelIndex cell = indexAt(event->position().toPoint());
-  if (cell.isValid() && cell != QModelIndex(anchor_)) MoveAnchor(cell);
+  DragTo(CellOf(indexAt(event->position().toPoint())));
 }
 
 void QtStringGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -295,31 +257,31 @@ void QtStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void QtStringGrid::keyPressEvent(QKeyEvent* event) {
-  CursorAction action;
+  GridKey key;
   switch (event->key()) {
     case Qt::Key_Up:
-      action = MoveUp;
+      key = GridKey::Up;
       break;
     case Qt::Key_Down:
-      action = MoveDown;
+      key = GridKey::Down;
       break;
     case Qt::Key_Left:
-      action = MoveLeft;
+      key = GridKey::Left;
       break;
     case Qt::Key_Right:
-      action = MoveRight;
+      key = GridKey::Right;
       break;
     case Qt::Key_Home:
-      action = MoveHome;
+      key = GridKey::Home;
       break;
     case Qt::Key_End:
-      action = MoveEnd;
+      key = GridKey::End;
       break;
     case Qt::Key_PageUp:
-      action = MovePageUp;
+      key = GridKey::PageUp;
       break;
     case Qt::Key_PageDown:
-      action = MovePageDown;
+      key = GridKey::PageDown;
       break;
     default:
       // No other key selects, searches or edits.
@@ -327,27 +289,14 @@ void QtStringGrid::keyPressEvent(QKeyEvent* event) {
       return;
   }
   event->accept();
-  const QModelIndex target = moveCursor(action, event->modifiers());
-  if (!target.isValid() || target == currentIndex()) return;
-  if (!RaiseSelectCell(target)) return;
-  MoveCurrent(target, event->modifiers() & Qt::ShiftModifier);
-  scrollTo(target);
+  Key(key, event->modifiers() & Qt::ControlModifier, event->modifiers() & Qt::ShiftModifier,
+      WholeRowsInView());
 }
 
 void QtStringGrid::wheelEvent(QWheelEvent* event) {
   // The wheel moves the current cell; the view scrolls only to follow it.
   event->accept();
-  wheelRemainder_ += event->angleDelta().y();
-  while (std::abs(wheelRemainder_) >= QWheelEvent::DefaultDeltasPerStep) {
-    const int step = wheelRemainder_ > 0 ? -1 : 1;  // away from the user is up
-    wheelRemainder_ += step * QWheelEvent::DefaultDeltasPerStep;
-    const QModelIndex current = currentIndex();
-    const QModelIndex target = current.sibling(current.row() + step, current.column());
-    if (!target.isValid()) continue;
-    if (!RaiseSelectCell(target)) continue;
-    MoveCurrent(target, false);
-    scrollTo(target);
-  }
+  Wheel(event->angleDelta().y());
 }
 
 void QtStringGrid::scrollContentsBy(int dx, int dy) {

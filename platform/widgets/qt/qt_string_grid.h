@@ -1,20 +1,23 @@
 // The class library's string grid (platform/widgets/controls.h) on a
 // QTableView.
 //
-// The grid has one fixed column and one fixed row, shown as the view's
-// headers: the model's row r and column c are the grid's row r + 1 and column
-// c + 1, the fixed row and column are the headers' texts, and the corner
-// shows the text of cell (0, 0). The grid keeps its texts itself.
+// The grid has one fixed column and one fixed row (StringGrid in controls.h
+// says so), shown as the view's headers: the model's row r and column c are
+// the grid's row r + 1 and column c + 1, the fixed row and column are the
+// headers' texts, and the corner shows the text of cell (0, 0). The grid keeps
+// its texts itself. What the user's input does is the backends' common model
+// (grid_user_input.h); the view's current index and selection only show it.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QTableView>
 
 #include "platform/widgets/controls.h"
 #include "platform/widgets/form_layout.h"
+#include "platform/widgets/grid_user_input.h"
+#include "platform/widgets/qt/qt_control.h"
 #include "platform/widgets/qt/qt_grid_painting.h"
 
 class QAbstractButton;
@@ -44,7 +47,7 @@ class GridCells : public QAbstractTableModel {
   QStringList texts_;  // row by row
 };
 
-class QtStringGrid : public QTableView, public StringGrid {
+class QtStringGrid : public QtControl<QTableView, StringGrid>, private GridUserInput {
  public:
   static constexpr int kFixedCols = 1;
   static constexpr int kFixedRows = 1;
@@ -52,16 +55,9 @@ class QtStringGrid : public QTableView, public StringGrid {
   // Throws an Exception for a layout with other than one fixed column and row.
   QtStringGrid(Component* owner, const ControlLayout& layout, QWidget* parent);
 
-  // Control
-  bool Enabled() const override { return isEnabled(); }
-  void SetEnabled(bool enabled) override { setEnabled(enabled); }
-  bool Visible() const override { return isVisible(); }
-  Bounds BoundsRect() const override;
-  bool Focused() const override { return hasFocus(); }
-
   // StringGrid
-  int ColCount() const override { return cells_.ColCount(); }
-  int RowCount() const override { return cells_.RowCount(); }
+  int ColCount() const override { return CellShape().colCount; }
+  int RowCount() const override { return CellShape().rowCount; }
   int FixedCols() const override { return kFixedCols; }
   int FixedRows() const override { return kFixedRows; }
   std::string Cell(int col, int row) const override;
@@ -69,9 +65,9 @@ class QtStringGrid : public QTableView, public StringGrid {
   int ColWidth(int col) const override;
   int RowHeight(int row) const override;
   int GridLineWidth() const override { return gridLineWidth_; }
-  int Col() const override;
-  int Row() const override;
-  GridRect Selection() const override;
+  int Col() const override { return Cursor().Current().col; }
+  int Row() const override { return Cursor().Current().row; }
+  GridRect Selection() const override { return Cursor().Selection(); }
   int LeftCol() const override;
   int TopRow() const override;
 
@@ -92,11 +88,16 @@ class QtStringGrid : public QTableView, public StringGrid {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  bool RaiseSelectCell(const QModelIndex& cell);
-  // Makes the cell current; keepAnchor keeps the far corner of the range.
-  void MoveCurrent(const QModelIndex& cell, bool keepAnchor);
-  void MoveAnchor(const QModelIndex& cell);
-  void SelectRange();
+  // GridUserInput
+  bool AllowCurrent(GridCell cell) override { return RaiseSelectCell(cell.col, cell.row); }
+  void CursorChanged(bool currentMoved) override;
+
+  // The grid's cell at a model's index ({-1, -1} for none).
+  GridCell CellOf(const QModelIndex& index) const;
+  // The view's current index and selection show the model's.
+  void ShowCursor();
+  // How many rows from the first in view the view shows whole.
+  int WholeRowsInView() const;
   void ApplySizes();
   void PaintCorner();
   bool AlignToScrollPosition();
@@ -107,7 +108,5 @@ class QtStringGrid : public QTableView, public StringGrid {
   int gridLineWidth_ = 1;
   GridLook look_;
   QAbstractButton* corner_ = nullptr;
-  QPersistentModelIndex anchor_;
   bool dragging_ = false;
-  int wheelRemainder_ = 0;
 };

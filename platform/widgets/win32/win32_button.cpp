@@ -6,7 +6,7 @@
 
 Win32Button::Win32Button(Component* owner, HWND parent, int id, const ControlLayout& layout,
                          int screenDpi, int layoutDpi)
-    : Button(owner, layout.name), font_(CreateLayoutFont(layout.font, screenDpi, layoutDpi)) {
+    : Win32Control(owner, layout.name), font_(CreateLayoutFont(layout.font, screenDpi, layoutDpi)) {
   const ScaledRect place = ScaleLayoutRect(layout, screenDpi, layoutDpi);
   DWORD style = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
   if (layout.tabOrder >= 0) style |= WS_TABSTOP;
@@ -24,26 +24,6 @@ Win32Button::Win32Button(Component* owner, HWND parent, int id, const ControlLay
 Win32Button::~Win32Button() {
   if (IsWindow(window_)) DestroyWindow(window_);
   if (font_ != nullptr) DeleteObject(font_);
-}
-
-bool Win32Button::Enabled() const {
-  return IsWindowEnabled(window_) != FALSE;
-}
-
-void Win32Button::SetEnabled(bool enabled) {
-  EnableWindow(window_, enabled ? TRUE : FALSE);
-}
-
-bool Win32Button::Visible() const {
-  return IsWindowVisible(window_) != FALSE;
-}
-
-Bounds Win32Button::BoundsRect() const {
-  return ChildWindowBounds(window_);
-}
-
-bool Win32Button::Focused() const {
-  return GetFocus() == window_;
 }
 
 std::string Win32Button::Caption() const {

@@ -9,20 +9,15 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/form_layout.h"
 #include "platform/widgets/win32/win32_child_window.h"
+#include "platform/widgets/win32/win32_control.h"
 
-class Win32Button final : public Button, public Win32ChildWindow {
+class Win32Button final : public Win32Control<Button>, public Win32ChildWindow {
  public:
   // The child window's identifier is id; its sizes are scaled from the
   // layout's density to the screen's.
   Win32Button(Component* owner, HWND parent, int id, const ControlLayout& layout, int screenDpi,
               int layoutDpi);
   ~Win32Button() override;
-
-  bool Enabled() const override;
-  void SetEnabled(bool enabled) override;
-  bool Visible() const override;
-  Bounds BoundsRect() const override;
-  bool Focused() const override;
 
   std::string Caption() const override;
   void Click() override;
@@ -32,5 +27,4 @@ class Win32Button final : public Button, public Win32ChildWindow {
 
  private:
   HFONT font_ = nullptr;
-  HWND window_ = nullptr;
 };

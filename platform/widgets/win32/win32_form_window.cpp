@@ -3,10 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 #include "platform/widgets/escaped_exception.h"
@@ -45,7 +43,6 @@ class Win32FormWindow final : public FormWindow {
   Win32FormWindow(Form& form, const FormLayout& layout);
   ~Win32FormWindow() override;
 
-  Control* FindControl(std::string_view name) const override;
   std::string Caption() const override { return WindowTextUtf8(window_); }
   Bounds BoundsRect() const override;
   Bounds ClientRect() const override;
@@ -133,17 +130,10 @@ void Win32FormWindow::RegisterWindowClass() {
 
 void Win32FormWindow::CreateControls(const FormLayout& layout, int screenDpi) {
   // Windows moves the focus with Tab in the order the children were created.
-  std::vector<std::size_t> order(layout.controls.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const int left = layout.controls[a].tabOrder;
-    const int right = layout.controls[b].tabOrder;
-    return (left < 0 ? INT_MAX : left) < (right < 0 ? INT_MAX : right);
-  });
   const int layoutDpi = layout.pixelsPerInch;
   int nextButtonId = FirstButtonId;
-  for (std::size_t index : order) {
-    const ControlLayout& control = layout.controls[index];
+  for (const ControlLayout* tabStop : ControlsInTabOrder(layout)) {
+    const ControlLayout& control = *tabStop;
     switch (control.kind) {
       case ControlKind::Button: {
         auto button = std::make_unique<Win32Button>(&form_, window_, nextButtonId++, control,
@@ -163,16 +153,13 @@ void Win32FormWindow::CreateControls(const FormLayout& layout, int screenDpi) {
         controls_.push_back(CreateWin32StringGrid(&form_, window_, control, screenDpi, layoutDpi));
         break;
     }
-    const ScaledRect place = ScaleLayoutRect(control, screenDpi, layoutDpi);
-    extent_.cx = std::max<LONG>(extent_.cx, place.left + place.width);
-    extent_.cy = std::max<LONG>(extent_.cy, place.top + place.height);
+    AddControl(*controls_.back());
   }
-}
-
-Control* Win32FormWindow::FindControl(std::string_view name) const {
-  for (const auto& control : controls_)
-    if (control->Name() == name) return control.get();
-  return nullptr;
+  const Extent extent = ControlsExtent(layout, [&](const ControlLayout& control) {
+    const ScaledRect place = ScaleLayoutRect(control, screenDpi, layoutDpi);
+    return Bounds{place.left, place.top, place.width, place.height};
+  });
+  extent_ = {extent.width, extent.height};
 }
 
 Bounds Win32FormWindow::BoundsRect() const {

@@ -44,7 +44,7 @@ constexpr UINT_PTR FrameSubclassId = 1;
 
 Win32StaticText::Win32StaticText(Component* owner, HWND parent, const ControlLayout& layout,
                                  int screenDpi, int layoutDpi)
-    : StaticText(owner, layout.name),
+    : Win32Control(owner, layout.name),
       layout_(layout),
       textColor_(LayoutColorRef(layout.font.color)),
       background_(CreateSolidBrush(LayoutColorRef(layout.color))),
@@ -79,26 +79,6 @@ Win32StaticText::~Win32StaticText() {
   }
   DeleteObject(background_);
   if (font_ != nullptr) DeleteObject(font_);
-}
-
-bool Win32StaticText::Enabled() const {
-  return IsWindowEnabled(window_) != FALSE;
-}
-
-void Win32StaticText::SetEnabled(bool enabled) {
-  EnableWindow(window_, enabled ? TRUE : FALSE);
-}
-
-bool Win32StaticText::Visible() const {
-  return IsWindowVisible(window_) != FALSE;
-}
-
-Bounds Win32StaticText::BoundsRect() const {
-  return ChildWindowBounds(window_);
-}
-
-bool Win32StaticText::Focused() const {
-  return GetFocus() == window_;
 }
 
 std::string Win32StaticText::Caption() const {

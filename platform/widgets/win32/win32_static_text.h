@@ -12,18 +12,13 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/form_layout.h"
 #include "platform/widgets/win32/win32_child_window.h"
+#include "platform/widgets/win32/win32_control.h"
 
-class Win32StaticText final : public StaticText, public Win32ChildWindow {
+class Win32StaticText final : public Win32Control<StaticText>, public Win32ChildWindow {
  public:
   Win32StaticText(Component* owner, HWND parent, const ControlLayout& layout, int screenDpi,
                   int layoutDpi);
   ~Win32StaticText() override;
-
-  bool Enabled() const override;
-  void SetEnabled(bool enabled) override;
-  bool Visible() const override;
-  Bounds BoundsRect() const override;
-  bool Focused() const override;
 
   std::string Caption() const override;
   void SetCaption(const std::string& text) override;
@@ -42,5 +37,4 @@ class Win32StaticText final : public StaticText, public Win32ChildWindow {
   COLORREF textColor_;
   HBRUSH background_ = nullptr;
   HFONT font_ = nullptr;
-  HWND window_ = nullptr;
 };

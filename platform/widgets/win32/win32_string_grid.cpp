@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/widgets/grid_settings.h"
 #include "platform/widgets/win32/layout_gdi.h"
 #include "platform/widgets/win32/win32_string_grid_control.h"
 #include "platform/windows/utf8_conversion.h"
@@ -14,17 +15,14 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"HidbenchStringGrid";
 
-// The layout's column widths (row heights) at the screen's density, the
-// default where the layout gives none. As the class library scales a grid,
-// only the cells grow: the grid lines keep their width.
-std::vector<int> LayoutSizes(const std::vector<int>& sizes, int count, int fallback, int screenDpi,
-                             int layoutDpi) {
-  std::vector<int> scaled(std::max(count, 0));
-  for (int i = 0; i < count; ++i) {
-    const int size = i < static_cast<int>(sizes.size()) ? sizes[i] : fallback;
-    scaled[i] = ScaleToScreen(size, screenDpi, layoutDpi);
-  }
-  return scaled;
+// The layout's column widths (row heights) at the screen's density. As the
+// class library scales a grid, only the cells grow: the grid lines keep their
+// width.
+std::vector<int> ScreenSizes(const std::vector<int>& given, int count, int defaultSize,
+                             int screenDpi, int layoutDpi) {
+  std::vector<int> sizes = LayoutGridSizes(given, count, defaultSize);
+  for (int& size : sizes) size = ScaleToScreen(size, screenDpi, layoutDpi);
+  return sizes;
 }
 
 }  // namespace
@@ -47,23 +45,21 @@ void Win32StringGrid::RegisterWindowClass(HINSTANCE instance) {
 
 Win32StringGrid::Win32StringGrid(Component* owner, HWND parent, const ControlLayout& layout,
                                  int screenDpi, int layoutDpi)
-    : StringGrid(owner, layout.name),
-      shape_{std::max(layout.grid.colCount, 0), std::max(layout.grid.rowCount, 0),
-             std::max(layout.grid.fixedCols, 0), std::max(layout.grid.fixedRows, 0)},
-      cols_(LayoutSizes(layout.grid.colWidths, shape_.colCount, layout.grid.defaultColWidth,
+    : Win32Control(owner, layout.name),
+      GridUserInput(LayoutGridShape(layout.grid), layout.grid.options),
+      cols_(ScreenSizes(layout.grid.colWidths, CellShape().colCount, layout.grid.defaultColWidth,
                         screenDpi, layoutDpi),
-            shape_.fixedCols, layout.grid.gridLineWidth),
-      rows_(LayoutSizes(layout.grid.rowHeights, shape_.rowCount, layout.grid.defaultRowHeight,
+            CellShape().fixedCols, layout.grid.gridLineWidth),
+      rows_(ScreenSizes(layout.grid.rowHeights, CellShape().rowCount, layout.grid.defaultRowHeight,
                         screenDpi, layoutDpi),
-            shape_.fixedRows, layout.grid.gridLineWidth),
-      cursor_(shape_),
+            CellShape().fixedRows, layout.grid.gridLineWidth),
       options_(layout.grid.options),
       cellColor_(layout.color),
       fixedColor_(layout.grid.fixedColor),
       textColor_(layout.font.color),
-      cells_(static_cast<std::size_t>(shape_.colCount) * shape_.rowCount),
-      leftCol_(shape_.fixedCols),
-      topRow_(shape_.fixedRows) {
+      cells_(static_cast<std::size_t>(CellShape().colCount) * CellShape().rowCount),
+      leftCol_(CellShape().fixedCols),
+      topRow_(CellShape().fixedRows) {
   font_ = CreateLayoutFont(layout.font, screenDpi, layoutDpi);
   HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterWindowClass(instance);
@@ -85,20 +81,13 @@ Win32StringGrid::~Win32StringGrid() {
   if (font_ != nullptr) DeleteObject(font_);
 }
 
-Bounds Win32StringGrid::BoundsRect() const {
-  RECT box{};
-  GetWindowRect(window_, &box);
-  MapWindowPoints(HWND_DESKTOP, GetParent(window_), reinterpret_cast<POINT*>(&box), 2);
-  return {box.left, box.top, box.right - box.left, box.bottom - box.top};
-}
-
 std::string Win32StringGrid::Cell(int col, int row) const {
-  if (col < 0 || col >= shape_.colCount || row < 0 || row >= shape_.rowCount) return {};
-  return cells_[row * shape_.colCount + col];
+  if (col < 0 || col >= CellShape().colCount || row < 0 || row >= CellShape().rowCount) return {};
+  return cells_[row * CellShape().colCount + col];
 }
 
 void Win32StringGrid::SetCell(int col, int row, const std::string& text) {
-  if (col < 0 || col >= shape_.colCount || row < 0 || row >= shape_.rowCount) return;
+  if (col < 0 || col >= CellShape().colCount || row < 0 || row >= CellShape().rowCount) return;
   CellText({col, row}) = text;
   // A program's write repaints the cell and raises nothing.
   Repaint();
@@ -201,7 +190,7 @@ LRESULT Win32StringGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (OnKeyDown(wParam)) return 0;
       break;
     case WM_MOUSEWHEEL:
-      OnWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+      Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
       return 0;
     case WM_HSCROLL:
       OnScroll(SB_HORZ, LOWORD(wParam), HIWORD(wParam));

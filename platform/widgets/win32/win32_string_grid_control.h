@@ -15,8 +15,10 @@
 #include "platform/widgets/form_layout.h"
 #include "platform/widgets/grid_axis.h"
 #include "platform/widgets/grid_navigation.h"
+#include "platform/widgets/grid_user_input.h"
+#include "platform/widgets/win32/win32_control.h"
 
-class Win32StringGrid final : public StringGrid {
+class Win32StringGrid final : public Win32Control<StringGrid>, private GridUserInput {
  public:
   Win32StringGrid(Component* owner, HWND parent, const ControlLayout& layout, int screenDpi,
                   int layoutDpi);
@@ -24,24 +26,18 @@ class Win32StringGrid final : public StringGrid {
 
   HWND Window() const { return window_; }
 
-  bool Enabled() const override { return IsWindowEnabled(window_) != FALSE; }
-  void SetEnabled(bool enabled) override { EnableWindow(window_, enabled ? TRUE : FALSE); }
-  bool Visible() const override { return IsWindowVisible(window_) != FALSE; }
-  Bounds BoundsRect() const override;
-  bool Focused() const override { return window_ != nullptr && GetFocus() == window_; }
-
-  int ColCount() const override { return shape_.colCount; }
-  int RowCount() const override { return shape_.rowCount; }
-  int FixedCols() const override { return shape_.fixedCols; }
-  int FixedRows() const override { return shape_.fixedRows; }
+  int ColCount() const override { return CellShape().colCount; }
+  int RowCount() const override { return CellShape().rowCount; }
+  int FixedCols() const override { return CellShape().fixedCols; }
+  int FixedRows() const override { return CellShape().fixedRows; }
   std::string Cell(int col, int row) const override;
   void SetCell(int col, int row, const std::string& text) override;
   int ColWidth(int col) const override { return cols_.Size(col); }
   int RowHeight(int row) const override { return rows_.Size(row); }
   int GridLineWidth() const override { return cols_.LineWidth(); }
-  int Col() const override { return cursor_.Current().col; }
-  int Row() const override { return cursor_.Current().row; }
-  GridRect Selection() const override { return cursor_.Selection(); }
+  int Col() const override { return Cursor().Current().col; }
+  int Row() const override { return Cursor().Current().row; }
+  GridRect Selection() const override { return Cursor().Selection(); }
   int LeftCol() const override { return leftCol_; }
   int TopRow() const override { return topRow_; }
 
@@ -56,10 +52,10 @@ class Win32StringGrid final : public StringGrid {
   void OnMouseMove(POINT at);
   void OnLeftButtonUp();
   bool OnKeyDown(WPARAM virtualKey);
-  void OnWheel(int delta);
   void OnScroll(int bar, int request, int position);
-  // Raises OnSelectCell and, when the handler lets it, makes the cell current.
-  bool SelectByUser(GridCell cell, bool keepAnchor);
+  // GridUserInput
+  bool AllowCurrent(GridCell cell) override { return RaiseSelectCell(cell.col, cell.row); }
+  void CursorChanged(bool currentMoved) override;
 
   // Geometry of the view.
   SIZE ViewSize() const;
@@ -79,14 +75,13 @@ class Win32StringGrid final : public StringGrid {
   void Paint(HDC target);
   void PaintCell(HDC dc, GridCell cell, const RECT& box);
 
-  std::string& CellText(GridCell cell) { return cells_[cell.row * shape_.colCount + cell.col]; }
+  std::string& CellText(GridCell cell) {
+    return cells_[cell.row * CellShape().colCount + cell.col];
+  }
 
-  HWND window_ = nullptr;
   HFONT font_ = nullptr;
-  GridShape shape_;
   GridAxis cols_;
   GridAxis rows_;
-  GridCursor cursor_;
   unsigned options_;
   // Resolved when drawn, so that a desktop colour follows the desktop's.
   Color cellColor_;
@@ -95,7 +90,6 @@ class Win32StringGrid final : public StringGrid {
   std::vector<std::string> cells_;
   int leftCol_;
   int topRow_;
-  int wheelRemainder_ = 0;
   bool updatingScrollBars_ = false;
   enum class Drag { None, Cells, ColumnLine } drag_ = Drag::None;
   int sizingCol_ = -1;

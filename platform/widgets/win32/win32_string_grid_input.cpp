@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/widgets/win32/win32_string_grid_control.h"
 
@@ -13,12 +12,9 @@ bool KeyDown(int virtualKey) {
 
 }  // namespace
 
-bool Win32StringGrid::SelectByUser(GridCell cell, bool keepAnchor) {
-  if (!RaiseSelectCell(cell.col, cell.row)) return false;
-  cursor_.MoveTo(cell, keepAnchor);
-  ScrollIntoView(cell);
+void Win32StringGrid::CursorChanged(bool currentMoved) {
+  if (currentMoved) ScrollIntoView(Cursor().Current());
   Repaint();
-  return true;
 }
 
 void Win32StringGrid::OnLeftButtonDown(POINT at, bool shift) {
@@ -33,14 +29,7 @@ void Win32StringGrid::OnLeftButtonDown(POINT at, bool shift) {
     SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
     return;
   }
-  const GridCell cell = CellAt(at);
-  if (!shape_.IsMovable(cell)) return;
-  if (shift && (options_ & goRangeSelect)) {
-    cursor_.StretchTo(cell);
-    Repaint();
-  } else if (!SelectByUser(cell, false)) {
-    return;  // a refused cell starts no drag either
-  }
+  if (!Press(CellAt(at), shift)) return;
   SetCapture(window_);
   drag_ = Drag::Cells;
 }
@@ -53,24 +42,22 @@ void Win32StringGrid::OnMouseMove(POINT at) {
     Repaint();
     return;
   }
-  if (drag_ != Drag::Cells || !(options_ & goRangeSelect)) return;
+  if (drag_ != Drag::Cells || !RangeSelect()) return;
   // Beyond the view's edge the drag scrolls by one column or row per move.
   const SIZE view = ViewSize();
   int leftCol = leftCol_;
   int topRow = topRow_;
   if (at.x >= view.cx) ++leftCol;
-  if (at.x < cols_.FixedExtent() && leftCol > shape_.fixedCols) --leftCol;
+  if (at.x < cols_.FixedExtent() && leftCol > CellShape().fixedCols) --leftCol;
   if (at.y >= view.cy) ++topRow;
-  if (at.y < rows_.FixedExtent() && topRow > shape_.fixedRows) --topRow;
+  if (at.y < rows_.FixedExtent() && topRow > CellShape().fixedRows) --topRow;
   ScrollTo(leftCol, topRow);
   const POINT inside{std::clamp<LONG>(at.x, cols_.FixedExtent(), std::max<LONG>(view.cx - 1, 0)),
                      std::clamp<LONG>(at.y, rows_.FixedExtent(), std::max<LONG>(view.cy - 1, 0))};
   GridCell cell = CellAt(inside);
-  if (cell.col < 0) cell.col = shape_.colCount - 1;  // past the last column
-  if (cell.row < 0) cell.row = shape_.rowCount - 1;
-  if (cell == cursor_.Anchor()) return;
-  cursor_.StretchTo(cell);
-  Repaint();
+  if (cell.col < 0) cell.col = CellShape().colCount - 1;  // past the last column
+  if (cell.row < 0) cell.row = CellShape().rowCount - 1;
+  DragTo(cell);
 }
 
 void Win32StringGrid::OnLeftButtonUp() {
@@ -110,21 +97,8 @@ bool Win32StringGrid::OnKeyDown(WPARAM virtualKey) {
       return false;  // no other key selects, searches or edits
   }
   const int pageRows = rows_.WholeInView(topRow_, ViewSize().cy);
-  const GridCell target = KeyTarget(shape_, cursor_.Current(), key, KeyDown(VK_CONTROL), pageRows);
-  if (target == cursor_.Current()) return true;
-  SelectByUser(target, KeyDown(VK_SHIFT) && (options_ & goRangeSelect));
+  Key(key, KeyDown(VK_CONTROL), KeyDown(VK_SHIFT), pageRows);
   return true;
-}
-
-void Win32StringGrid::OnWheel(int delta) {
-  wheelRemainder_ += delta;
-  while (std::abs(wheelRemainder_) >= WHEEL_DELTA) {
-    const int step = wheelRemainder_ > 0 ? -1 : 1;  // away from the user is up
-    wheelRemainder_ += step * WHEEL_DELTA;
-    const GridCell target = WheelTarget(shape_, cursor_.Current(), step);
-    if (target == cursor_.Current()) continue;
-    SelectByUser(target, false);
-  }
 }
 
 void Win32StringGrid::OnScroll(int bar, int request, int position) {

@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "platform/widgets/grid_settings.h"
 #include "platform/widgets/win32/layout_gdi.h"
 #include "platform/widgets/win32/win32_string_grid_control.h"
 #include "platform/windows/utf8_conversion.h"
 
 namespace {
 
-// The lines between cells, fixed or not.
-constexpr COLORREF kLineColor = RGB(160, 160, 160);
 // Text starts this far inside its cell, as the class library draws it.
 constexpr int kTextMargin = 2;
 
@@ -30,25 +29,24 @@ void Win32StringGrid::Paint(HDC target) {
   FillRect(dc, &whole, background);
   DeleteObject(background);
 
-  HBRUSH line = CreateSolidBrush(kLineColor);
+  HBRUSH line = CreateSolidBrush(LayoutColorRef(kGridLineColor));
   const int lineWidth = cols_.LineWidth();
-  for (int row = 0; row < shape_.rowCount; ++row) {
+  for (int row = 0; row < CellShape().rowCount; ++row) {
     const int top = rows_.Start(row, topRow_);
     if (top < 0) continue;
     if (top >= view.cy) break;
-    for (int col = 0; col < shape_.colCount; ++col) {
+    for (int col = 0; col < CellShape().colCount; ++col) {
       const int left = cols_.Start(col, leftCol_);
       if (left < 0) continue;
       if (left >= view.cx) break;
       const RECT box{left, top, left + cols_.Size(col), top + rows_.Size(row)};
       PaintCell(dc, {col, row}, box);
-      const bool fixed = col < shape_.fixedCols || row < shape_.fixedRows;
-      const bool vertical = options_ & (fixed ? goFixedVertLine : goVertLine);
-      const bool horizontal = options_ & (fixed ? goFixedHorzLine : goHorzLine);
+      const bool fixed = col < CellShape().fixedCols || row < CellShape().fixedRows;
+      const CellLines lines = LinesAfterCell(options_, fixed);
       const RECT right{box.right, box.top, box.right + lineWidth, box.bottom + lineWidth};
       const RECT below{box.left, box.bottom, box.right + lineWidth, box.bottom + lineWidth};
-      if (vertical) FillRect(dc, &right, line);
-      if (horizontal) FillRect(dc, &below, line);
+      if (lines.right) FillRect(dc, &right, line);
+      if (lines.below) FillRect(dc, &below, line);
     }
   }
   DeleteObject(line);
@@ -61,12 +59,12 @@ void Win32StringGrid::Paint(HDC target) {
 }
 
 void Win32StringGrid::PaintCell(HDC dc, GridCell cell, const RECT& box) {
-  const bool fixed = cell.col < shape_.fixedCols || cell.row < shape_.fixedRows;
+  const bool fixed = cell.col < CellShape().fixedCols || cell.row < CellShape().fixedRows;
   const bool focused = GetFocus() == window_;
-  const bool current = cell == cursor_.Current();
+  const bool current = cell == Cursor().Current();
   // As the class library draws it: the selected range highlighted, but the
   // current cell of a focused grid plain with a focus rectangle.
-  const bool highlighted = !fixed && cursor_.IsSelected(cell) && !(current && focused);
+  const bool highlighted = !fixed && Cursor().IsSelected(cell) && !(current && focused);
   COLORREF fill = LayoutColorRef(fixed ? fixedColor_ : cellColor_);
   COLORREF text = LayoutColorRef(textColor_);
   if (highlighted) {

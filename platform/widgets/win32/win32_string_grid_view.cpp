@@ -26,7 +26,7 @@ GridCell Win32StringGrid::CellAt(POINT at) const {
 int Win32StringGrid::SizingColumnAt(POINT at) const {
   if (!(options_ & goColSizing) || at.y < 0 || at.y >= rows_.FixedExtent()) return -1;
   const int viewWidth = ViewSize().cx;
-  for (int col = 0; col < shape_.colCount; ++col) {
+  for (int col = 0; col < CellShape().colCount; ++col) {
     const int start = cols_.Start(col, leftCol_);
     if (start < 0) continue;
     if (start >= viewWidth) break;
@@ -39,8 +39,8 @@ int Win32StringGrid::SizingColumnAt(POINT at) const {
 
 void Win32StringGrid::ScrollTo(int leftCol, int topRow) {
   const SIZE view = ViewSize();
-  leftCol = std::clamp(leftCol, shape_.fixedCols, cols_.LastFirst(view.cx));
-  topRow = std::clamp(topRow, shape_.fixedRows, rows_.LastFirst(view.cy));
+  leftCol = std::clamp(leftCol, CellShape().fixedCols, cols_.LastFirst(view.cx));
+  topRow = std::clamp(topRow, CellShape().fixedRows, rows_.LastFirst(view.cy));
   if (leftCol == leftCol_ && topRow == topRow_) return;
   leftCol_ = leftCol;
   topRow_ = topRow;
@@ -62,8 +62,8 @@ void Win32StringGrid::UpdateScrollBars() {
     const SIZE before = ViewSize();
     const int lastLeft = cols_.LastFirst(before.cx);
     const int lastTop = rows_.LastFirst(before.cy);
-    leftCol_ = std::clamp(leftCol_, shape_.fixedCols, lastLeft);
-    topRow_ = std::clamp(topRow_, shape_.fixedRows, lastTop);
+    leftCol_ = std::clamp(leftCol_, CellShape().fixedCols, lastLeft);
+    topRow_ = std::clamp(topRow_, CellShape().fixedRows, lastTop);
     // Positions count scrollable columns (rows); the page is what the end of
     // the range shows, so that the largest position is the last `first`.
     const auto set = [this](int bar, const GridAxis& axis, int lastFirst, int first) {

@@ -13,9 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/tform1_layout.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/form_layout.h"
 #include "platform/widgets/form_window.h"
 #include "platform/widgets/qt/qt_string_grid.h"
 #include "tests/app/window_test_support.h"
+#include "tests/support/widgets/user_input.h"
 
 namespace {
 
@@ -133,6 +138,38 @@ TEST_F(TForm1QtTest, ColoursFramesAndGridLinesComeFromTheLayout) {
   for (const Pixel& pixel : pixels) {
     SCOPED_TRACE(pixel.what);
     EXPECT_EQ(picture.pixelColor(pixel.at), pixel.colour);
+  }
+}
+
+// The window's grid with one of the four line options taken away: that
+// option's lines are gone, the other three's stay.
+TEST_F(TForm1QtTest, EachLineOptionDrawsItsOwnLines) {
+  const QColor line(160, 160, 160);
+  const GridOption options[] = {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine};
+  for (const GridOption without : options) {
+    SCOPED_TRACE(testing::Message() << "without option " << static_cast<unsigned>(without));
+    FormLayout layout = TForm1Layout();
+    for (ControlLayout& control : layout.controls) control.grid.options &= ~without;
+    Form form(Application::Instance(), layout);
+    user_input::ShowAndWait(form);
+    auto* window = static_cast<QWidget*>(form.Window().NativeHandle());
+    auto* grid = dynamic_cast<QtStringGrid*>(form.FindControl<StringGrid>("StringGrid1"));
+    const QRect cell = grid->visualRect(grid->IndexOf(1, 1));  // its lines included
+    const QImage picture = window->grab().toImage();
+    struct Probe {
+      GridOption option;
+      QPoint at;  // in the client area
+    };
+    const Probe probes[] = {
+        {goFixedVertLine, {159, 260}},
+        {goFixedHorzLine, {400, 217}},
+        {goVertLine, grid->viewport()->mapTo(window, QPoint(cell.right(), cell.center().y()))},
+        {goHorzLine, grid->viewport()->mapTo(window, QPoint(cell.center().x(), cell.bottom()))},
+    };
+    for (const Probe& probe : probes) {
+      SCOPED_TRACE(testing::Message() << "line of option " << static_cast<unsigned>(probe.option));
+      EXPECT_EQ(picture.pixelColor(probe.at) == line, probe.option != without);
+    }
   }
 }
 
