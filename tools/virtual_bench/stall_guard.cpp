@@ -24,6 +24,10 @@ namespace {
 // As large as any request the kernel sends (libfuse reads with the same).
 constexpr std::size_t RequestBufferSize = 256 * 4096 + 4096;
 constexpr int PollMilliseconds = 100;
+// Once the bench has stalled, each further queued request waits this much
+// more before it is answered for: long enough for a bench continued just now
+// to take it, short enough that many waiting clients are not kept long.
+constexpr std::int64_t FollowUpMilliseconds = 1000;
 
 std::int64_t NowMilliseconds() {
   timespec now{};
@@ -41,9 +45,11 @@ void CloseAllBut(int first, int second) {
   close_range(high + 1, UINT_MAX, 0);
 }
 
-// Answers every request queued now with ETIMEDOUT; false once the session
-// has gone.
-bool AnswerQueuedRequests(int device, std::uint8_t* buffer) {
+// Answers the oldest queued request with ETIMEDOUT; false once the session
+// has gone. One at a time: a request that arrives while the guard is answering
+// may be the first one of a bench that has just been continued, and that one
+// is the bench's to read.
+bool AnswerOldestRequest(int device, std::uint8_t* buffer) {
   for (;;) {
     const ssize_t length = read(device, buffer, RequestBufferSize);
     if (length < 0) return errno == EAGAIN || errno == EINTR || errno == ENOENT;
@@ -55,7 +61,7 @@ bool AnswerQueuedRequests(int device, std::uint8_t* buffer) {
         request.opcode == FUSE_INTERRUPT)
       continue;
     const fuse_out_header answer{sizeof(fuse_out_header), -ETIMEDOUT, request.unique};
-    if (write(device, &answer, sizeof answer) < 0 && errno == ENODEV) return false;
+    return write(device, &answer, sizeof answer) >= 0 || errno != ENODEV;
   }
 }
 
@@ -82,8 +88,8 @@ bool AnswerQueuedRequests(int device, std::uint8_t* buffer) {
       since = now;
       readThen = readNow;
     } else if (now - since >= bound) {
-      if (!AnswerQueuedRequests(device, buffer)) _exit(0);
-      waiting = false;
+      if (!AnswerOldestRequest(device, buffer)) _exit(0);
+      since = now - bound + FollowUpMilliseconds;
       continue;
     }
     // A request is queued and the bench may yet read it: wait a little
