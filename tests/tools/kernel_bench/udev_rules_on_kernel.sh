@@ -21,9 +21,21 @@ fi
 # over it, and allow writes there directly.
 rules=/etc/udev/rules.d
 mount -t tmpfs -o mode=0755 tmpfs "$rules"
-trap 'umount "$rules"' EXIT
+trap 'umount "$rules"; rm -rf "${copy:-}"' EXIT
 echo 'SUBSYSTEM=="hidraw", GROUP="plugdev", MODE="0660"' >"$rules/60-vendor-plugdev.rules"
 export HIDBENCH_UDEV_RULES_DIR=$rules
+
+# udev runs allow's class helper as root, so allow refuses one that anyone but
+# root could change, as the build tree of a normal user's clone is: the
+# program and its private libraries run from a root-owned copy, as installed.
+copy=$(mktemp -d /tmp/hidbench-cli-XXXXXX)
+chmod 0755 "$copy"
+mkdir -p -m 0755 "$copy/bin" "$copy/lib/hidbench"
+cp "$cli" "$copy/bin/"
+# The installed layout (the build tree's lib/hidbench is a link to itself).
+find "$(dirname "$cli")/../lib/" -maxdepth 1 -type f -exec cp {} "$copy/lib/hidbench/" \;
+chmod -R go-w "$copy"
+cli=$copy/bin/$(basename "$cli")
 
 node_named() {  # the hidraw node whose HID device's name ends with $1
   local entry
@@ -67,8 +79,12 @@ echo "before: mouse $before_mouse; keyboard $before_keyboard"
 after_mouse=$(udev_outcome "$mouse")
 after_keyboard=$(udev_outcome "$keyboard")
 echo "after allow: mouse $after_mouse; keyboard $after_keyboard"
-[[ $after_mouse == *:uaccess:* && $after_mouse == *:seat:* ]] ||
-  fail "after allow the mouse has not the uaccess and seat tags"
+[[ $after_mouse == *:uaccess:* ]] || fail "after allow the mouse has not the uaccess tag"
+# The seat tag is systemd's own rule's answer to uaccess (71-seat.rules); a
+# root without systemd, such as a bare chroot, has no seats to tag for.
+if [[ -e /usr/lib/udev/rules.d/71-seat.rules || -e /lib/udev/rules.d/71-seat.rules ]]; then
+  [[ $after_mouse == *:seat:* ]] || fail "after allow the mouse has not the seat tag"
+fi
 [[ $after_keyboard == "$before_keyboard" ]] ||
   fail "our rules changed the keyboard (QEMU's keyboard and mouse share their IDs)"
 [[ $after_mouse == *" gid=$plugdev mode=0660 "* ]] || fail "the earlier rule's group plugdev did not stay"
