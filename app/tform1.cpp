@@ -45,7 +45,7 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::Button2Click(Component* /*Sender*/) {
-  SearchDevices(*this);
+  SearchDevices(*this, HidServices, HidLibrary);
 }
 
 void TForm1::Button3Click(Component* /*Sender*/) {

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "cli/device_queries.h"
+#include "inventory/device_queries.h"
 
 // Parses the arguments, runs the command they name and returns the exit
 // code. A command line that does not parse gets a one-line error and 2.

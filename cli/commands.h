@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/device_queries.h"
+#include "inventory/device_queries.h"
 
 struct ListOptions {
   bool json = false;

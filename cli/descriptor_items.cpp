@@ -9,8 +9,8 @@
 
 namespace {
 
-using report_descriptor::Item;
-using report_descriptor::ItemType;
+// The item, its types and its tags.
+using namespace report_descriptor;
 
 constexpr std::size_t BytesColumn = 13;  // wide enough for a 5-byte short item
 
@@ -54,10 +54,10 @@ struct GlobalState {
 
   void Apply(const Item& item) {
     if (item.Type != ItemType::Global) return;
-    if (item.Tag == 0x1) current.logical = Signed(item);
-    if (item.Tag == 0x3) current.physical = Signed(item);
-    if (item.Tag == 0xA) pushed.push_back(current);
-    if (item.Tag == 0xB && !pushed.empty()) {
+    if (item.Tag == kLogicalMinimum) current.logical = Signed(item);
+    if (item.Tag == kPhysicalMinimum) current.physical = Signed(item);
+    if (item.Tag == kPush) pushed.push_back(current);
+    if (item.Tag == kPop && !pushed.empty()) {
       current = pushed.back();
       pushed.pop_back();
     }
@@ -98,15 +98,15 @@ std::string Usage(const Item& item) {
 
 std::string MainItem(const Item& item) {
   switch (item.Tag) {
-    case 0x8:
+    case kInput:
       return "Input (" + MainFlags(item, true) + ")";
-    case 0x9:
+    case kOutput:
       return "Output (" + MainFlags(item, false) + ")";
-    case 0xB:
+    case kFeature:
       return "Feature (" + MainFlags(item, false) + ")";
-    case 0xA:
+    case kCollection:
       return "Collection (" + CollectionType(item.Data) + ")";
-    case 0xC:
+    case kEndCollection:
       return "End Collection";
     default:
       return "Reserved main item (tag " + Hex(item.Tag, 1) + ")";
@@ -117,29 +117,29 @@ std::string GlobalItem(const Item& item, const Minimums& minimums) {
   const std::string value = std::to_string(item.Data);
   const std::string signedValue = std::to_string(Signed(item));
   switch (item.Tag) {
-    case 0x0:
+    case kUsagePage:
       return "Usage Page (" + UsagePageName(item.Data) + ")";
-    case 0x1:
+    case kLogicalMinimum:
       return "Logical Minimum (" + signedValue + ")";
-    case 0x2:
+    case kLogicalMaximum:
       return "Logical Maximum (" + Maximum(item, minimums.logical) + ")";
-    case 0x3:
+    case kPhysicalMinimum:
       return "Physical Minimum (" + signedValue + ")";
-    case 0x4:
+    case kPhysicalMaximum:
       return "Physical Maximum (" + Maximum(item, minimums.physical) + ")";
-    case 0x5:
+    case kUnitExponent:
       return "Unit Exponent (" + std::to_string(UnitExponent(item)) + ")";
-    case 0x6:
+    case kUnit:
       return "Unit (" + Hex(item.Data, item.DataSize * 2) + ")";
-    case 0x7:
+    case kReportSize:
       return "Report Size (" + value + ")";
-    case 0x8:
+    case kReportId:
       return "Report ID (" + value + ")";
-    case 0x9:
+    case kReportCount:
       return "Report Count (" + value + ")";
-    case 0xA:
+    case kPush:
       return "Push";
-    case 0xB:
+    case kPop:
       return "Pop";
     default:
       return "Reserved global item (tag " + Hex(item.Tag, 1) + ")";
@@ -149,25 +149,25 @@ std::string GlobalItem(const Item& item, const Minimums& minimums) {
 std::string LocalItem(const Item& item) {
   const std::string value = std::to_string(item.Data);
   switch (item.Tag) {
-    case 0x0:
+    case kUsage:
       return "Usage (" + Usage(item) + ")";
-    case 0x1:
+    case kUsageMinimum:
       return "Usage Minimum (" + Usage(item) + ")";
-    case 0x2:
+    case kUsageMaximum:
       return "Usage Maximum (" + Usage(item) + ")";
-    case 0x3:
+    case kDesignatorIndex:
       return "Designator Index (" + value + ")";
-    case 0x4:
+    case kDesignatorMinimum:
       return "Designator Minimum (" + value + ")";
-    case 0x5:
+    case kDesignatorMaximum:
       return "Designator Maximum (" + value + ")";
-    case 0x7:
+    case kStringIndex:
       return "String Index (" + value + ")";
-    case 0x8:
+    case kStringMinimum:
       return "String Minimum (" + value + ")";
-    case 0x9:
+    case kStringMaximum:
       return "String Maximum (" + value + ")";
-    case 0xA:
+    case kDelimiter:
       return std::string("Delimiter (") + (item.Data == 1 ? "Open" : "Close") + ")";
     default:
       return "Reserved local item (tag " + Hex(item.Tag, 1) + ")";
@@ -268,7 +268,7 @@ std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> des
                       std::to_string(left) + (left == 1 ? " byte left)" : " bytes left)"));
       break;
     }
-    const bool endsCollection = item.Type == ItemType::Main && item.Tag == 0xC;
+    const bool endsCollection = item.Type == ItemType::Main && item.Tag == kEndCollection;
     if (endsCollection && depth > 0) --depth;
     // No deeper than the parser accepts: beyond that the indentation would
     // grow with every item of a hostile descriptor.
@@ -276,7 +276,7 @@ std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> des
     lines.push_back(at + ItemBytes(descriptor, offset, item) + std::string(2 * indent, ' ') +
                     ItemName(item, globals.current));
     globals.Apply(item);
-    if (item.Type == ItemType::Main && item.Tag == 0xA) ++depth;
+    if (item.Type == ItemType::Main && item.Tag == kCollection) ++depth;
   }
   return lines;
 }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/interface_enumeration.h"
+#include "inventory/device_interfaces.h"
 
 struct ListedDevice {
   DWORD index = 0;

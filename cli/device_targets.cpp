@@ -1,10 +1,10 @@
 #include "cli/device_targets.h"
 
 #include "cli/exit_codes.h"
-#include "cli/interface_enumeration.h"
 #include "cli/list_output.h"
 #include "cli/number_text.h"
 #include "cli/terminal_text.h"
+#include "inventory/device_interfaces.h"
 
 std::string TargetName(const DeviceTarget& target) {
   if (!target.index) return TerminalText(target.path);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/device_queries.h"
+#include "inventory/device_queries.h"
 
 struct DeviceTarget {
   std::optional<DWORD> index;  // empty for a device given by its path

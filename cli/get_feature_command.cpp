@@ -1,10 +1,10 @@
 #include "cli/commands.h"
 #include "cli/device_targets.h"
 #include "cli/exit_codes.h"
-#include "cli/feature_report_limits.h"
 #include "cli/hex_bytes.h"
 #include "cli/list_output.h"
 #include "cli/number_text.h"
+#include "platform/win32/feature_report_limits.h"
 
 int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options, std::ostream& out,
                   std::ostream& err) {

@@ -1,7 +1,8 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
-#include "cli/interface_enumeration.h"
 #include "cli/list_output.h"
+#include "inventory/device_interfaces.h"
+#include "inventory/device_slots.h"
 
 bool RequireLibrary(const DeviceQueries& queries, std::ostream& err) {
   if (queries.Library().Module != nullptr) return true;
@@ -14,8 +15,7 @@ int RunList(const DeviceQueries& queries, const ListOptions& options, std::ostre
             std::ostream& err) {
   if (!RequireLibrary(queries, err)) return ExitNothingToDo;
   SetLastError(0);
-  const auto entries =
-      EnumerateInterfaces(queries, options.all ? NoMemberLimit : WindowMemberLimit);
+  const auto entries = EnumerateInterfaces(queries, options.all ? NoMemberLimit : MaxDeviceSlots);
   // No class to list is a system without HID devices; any other failure to
   // list them is not, and is said as it is.
   if (const Failure failure = queries.FailureForLastError("the HID devices cannot be listed");

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cli/device_queries.h"
+#include "inventory/device_queries.h"
 
 // Read by the HID class library, as the bytes its capabilities come from;
 // the failure carries the system's text.

@@ -5,9 +5,9 @@
 #include "cli/commands.h"
 #include "cli/device_targets.h"
 #include "cli/exit_codes.h"
-#include "cli/feature_report_limits.h"
 #include "cli/hex_bytes.h"
 #include "commands/test_feature_report.h"
+#include "platform/win32/feature_report_limits.h"
 
 namespace {
 

@@ -9,14 +9,17 @@
 // CurrentDevice is 0.
 #pragma once
 
+#include "hid/hid_library.h"
 #include "hid/hid_services.h"
 #include "inventory/operator_view.h"
 
 // Runs one complete search through `services` and the entry points of
-// HidLibrary.
-void SearchDevices(OperatorView& view, const HidServiceTable& services);
+// `library`.
+void SearchDevices(OperatorView& view, const HidServiceTable& services,
+                   const HidLibraryBinding& library);
 
-// The same through the platform's services (link hidbench_hid_services_platform).
+// The same through the platform's services and the process's class library
+// (link hidbench_hid_services_platform).
 inline void SearchDevices(OperatorView& view) {
-  SearchDevices(view, HidServices);
+  SearchDevices(view, HidServices, HidLibrary);
 }

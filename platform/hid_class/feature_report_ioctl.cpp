@@ -5,13 +5,10 @@
 #include <cerrno>
 
 #include "platform/hid_class/hidraw_device.h"
-
-namespace {
+#include "platform/win32/feature_report_limits.h"
 
 // The ioctl number carries the length in its 14-bit size field.
-constexpr ULONG LargestFeatureReport = (1u << _IOC_SIZEBITS) - 1;
-
-}  // namespace
+static_assert(LargestFeatureReport == (1u << _IOC_SIZEBITS) - 1);
 
 BOOLEAN TransferFeatureReport(HANDLE handle, PVOID buffer, ULONG length, FeatureTransfer transfer) {
   const int fd = OpenDeviceDescriptor(handle);

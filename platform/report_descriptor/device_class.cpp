@@ -9,14 +9,14 @@ using report_descriptor::Item;
 using report_descriptor::ItemType;
 
 // Tags of the items that matter here.
-constexpr std::uint8_t kCollection = 0xA;
-constexpr std::uint8_t kEndCollection = 0xC;
-constexpr std::uint8_t kUsagePage = 0x0;
-constexpr std::uint8_t kPush = 0xA;
-constexpr std::uint8_t kPop = 0xB;
-constexpr std::uint8_t kUsage = 0x0;
-constexpr std::uint8_t kUsageMinimum = 0x1;
-constexpr std::uint8_t kUsageMaximum = 0x2;
+using report_descriptor::kCollection;
+using report_descriptor::kEndCollection;
+using report_descriptor::kPop;
+using report_descriptor::kPush;
+using report_descriptor::kUsage;
+using report_descriptor::kUsageMaximum;
+using report_descriptor::kUsageMinimum;
+using report_descriptor::kUsagePage;
 
 struct Seen {
   bool keyboard = false;

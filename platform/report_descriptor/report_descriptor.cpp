@@ -20,24 +20,6 @@ constexpr std::uint8_t kLongItemPrefix = 0xFE;
 // Item types, as they stand in bits 2-3 of an item's prefix.
 enum ItemTypeBits : std::uint8_t { kMainType = 0, kGlobalType = 1, kLocalType = 2 };
 
-// Item tags, by item type.
-enum MainTag : std::uint8_t {
-  kInput = 0x8,
-  kOutput = 0x9,
-  kCollection = 0xA,
-  kFeature = 0xB,
-  kEndCollection = 0xC,
-};
-enum GlobalTag : std::uint8_t {
-  kUsagePage = 0x0,
-  kReportSize = 0x7,
-  kReportId = 0x8,
-  kReportCount = 0x9,
-  kPush = 0xA,
-  kPop = 0xB,
-};
-enum LocalTag : std::uint8_t { kUsage = 0x0, kUsageMinimum = 0x1, kUsageMaximum = 0x2 };
-
 enum ReportType { kInputReport, kOutputReport, kFeatureReport, kReportTypes };
 
 // What an item does to what we compute. Other globals (ranges, units) and

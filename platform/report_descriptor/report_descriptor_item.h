@@ -1,7 +1,8 @@
 #pragma once
 
 // One item of a report descriptor, cut out of the raw bytes with every length
-// checked. Internal to the parser.
+// checked, and the tags that name the items: the parser's, and the one list
+// for whatever else reads a descriptor item by item.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,41 @@
 namespace report_descriptor {
 
 enum class ItemType : std::uint8_t { Main = 0, Global = 1, Local = 2, Reserved = 3, Long = 4 };
+
+// Item tags (bits 4-7 of a short item's prefix), by item type.
+enum MainTag : std::uint8_t {
+  kInput = 0x8,
+  kOutput = 0x9,
+  kCollection = 0xA,
+  kFeature = 0xB,
+  kEndCollection = 0xC,
+};
+enum GlobalTag : std::uint8_t {
+  kUsagePage = 0x0,
+  kLogicalMinimum = 0x1,
+  kLogicalMaximum = 0x2,
+  kPhysicalMinimum = 0x3,
+  kPhysicalMaximum = 0x4,
+  kUnitExponent = 0x5,
+  kUnit = 0x6,
+  kReportSize = 0x7,
+  kReportId = 0x8,
+  kReportCount = 0x9,
+  kPush = 0xA,
+  kPop = 0xB,
+};
+enum LocalTag : std::uint8_t {
+  kUsage = 0x0,
+  kUsageMinimum = 0x1,
+  kUsageMaximum = 0x2,
+  kDesignatorIndex = 0x3,
+  kDesignatorMinimum = 0x4,
+  kDesignatorMaximum = 0x5,
+  kStringIndex = 0x7,
+  kStringMinimum = 0x8,
+  kStringMaximum = 0x9,
+  kDelimiter = 0xA,
+};
 
 struct Item {
   ItemType Type = ItemType::Main;

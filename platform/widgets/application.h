@@ -51,8 +51,6 @@ class Application : public Component {
   // The one application object, or null.
   static Application* Instance() { return instance_; }
 
-  ApplicationBackend& Backend() const { return *backend_; }
-
  private:
   void Adopt(Form* form, std::function<void()> forget);
 

@@ -10,17 +10,13 @@
 
 #include "platform/win32/win32.h"
 #include "platform/windows/utf8_conversion.h"
+#include "tests/support/running_under_wine.h"
 
 namespace {
 
 using ::testing::UnorderedElementsAre;
 
 constexpr int WineVendorId = 0x845E;
-
-bool RunningUnderWine() {
-  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
 
 // hidbench-cli.exe is built into the same folder as this test program.
 std::wstring CliBesideThisProgram() {
@@ -72,7 +68,7 @@ CliRun RunCli(const std::wstring& arguments) {
 }
 
 TEST(CliOnWindowsTest, ListJsonShowsWinesTwoDevices) {
-  if (!RunningUnderWine()) GTEST_SKIP() << "not under Wine: the devices here are unknown";
+  SKIP_UNLESS_UNDER_WINE();
   const CliRun run = RunCli(L"list --json");
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   const nlohmann::json devices = nlohmann::json::parse(run.out, nullptr, false);

@@ -71,7 +71,7 @@ class SendTest : public CommandsTest, public testing::WithParamInterface<SendCas
 TEST_P(SendTest, DeliversExactly256BytesToTheCurrentSlot) {
   sys.AddDevices(3);
   sys.devices[1].acceptsFeature = GetParam().accepts;
-  SearchDevices(view, sys.services);
+  SearchDevices(view, sys.services, HidLibrary);
   LabelDeviceTable(view.table);
   SelectDevice(view, 2);
   const auto handles = DeviceHandles;
@@ -116,7 +116,7 @@ TEST_F(CommandsTest, SendBeforeAnySearchAddressesSlotZeroAndFails) {
 // No slot to address or nothing to call: the failure text, and no call.
 TEST_F(CommandsTest, SendWithoutSlotOrEntryPointFailsWithoutACall) {
   sys.AddDevices(8);
-  SearchDevices(view, sys.services);
+  SearchDevices(view, sys.services, HidLibrary);
   LabelDeviceTable(view.table);
 
   SelectDevice(view, 9);
@@ -138,7 +138,7 @@ TEST_F(CommandsTest, SearchAfterASelectionMakesSlotZeroCurrent) {
   LabelDeviceTable(view.table);
   SelectDevice(view, 4);
 
-  SearchDevices(view, sys.services);
+  SearchDevices(view, sys.services, HidLibrary);
   SendTestFeatureReport(view, TestPattern::Send55);
 
   EXPECT_EQ(view.current, "Работаем с устройством №  0");

@@ -45,7 +45,7 @@ class DeviceSearchTest : public ScriptedSystemTest {
 
   void Search() {
     journal.clear();
-    SearchDevices(view, sys.services);
+    SearchDevices(view, sys.services, HidLibrary);
   }
 
   std::vector<std::string> Column(int col) const {

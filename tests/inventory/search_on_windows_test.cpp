@@ -17,6 +17,7 @@
 #include "inventory/device_search.h"
 #include "inventory/device_slots.h"
 #include "tests/inventory/recording_view.h"
+#include "tests/support/running_under_wine.h"
 
 namespace {
 
@@ -34,15 +35,10 @@ const std::map<std::string, WineDevice> WineDevices = {
     {"2", {"2", "Wine HID keyboard"}},
 };
 
-bool RunningUnderWine() {
-  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 class SearchOnWindowsTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!RunningUnderWine()) GTEST_SKIP() << "not under Wine: the devices here are unknown";
+    SKIP_UNLESS_UNDER_WINE();
     DeviceHandles.fill(nullptr);
     CurrentDevice = 0;
     ASSERT_TRUE(BindHidLibrary().SearchEnabled);

@@ -6,12 +6,11 @@
 
 #include <string>
 
+#include "tools/virtual_bench/boot_keyboard_descriptor.h"
+
 namespace test_descriptors {
 
-inline constexpr const char* BootKeyboard =
-    "05 01 09 06 A1 01 75 01 95 08 05 07 19 E0 29 E7 15 00 25 01 81 02 95 01 75 08 81 01 95 05 "
-    "75 01 05 08 19 01 29 05 91 02 95 01 75 03 91 01 95 06 75 08 15 00 26 FF 00 05 07 19 00 2A "
-    "FF 00 81 00 C0";
+inline constexpr const char* BootKeyboard = vbench::BootKeyboardDescriptor;
 inline constexpr const char* BootMouse =
     "05 01 09 02 A1 01 09 01 A1 00 95 03 75 01 05 09 19 01 29 03 15 00 25 01 81 02 95 01 75 05 "
     "81 01 75 08 95 02 05 01 09 30 09 31 15 81 25 7F 81 06 C0 C0";

@@ -105,7 +105,7 @@ void BenchTree::AddDevice(const DeviceDescription& description, int device) {
 
   Add(Resolve("sys/class/hidraw"), nodeName, NodeKind::Symlink,
       "../../" + hidDirPath + "/hidraw/" + nodeName, device);
-  deviceNodes_.push_back(Add(Resolve("dev"), nodeName, NodeKind::DeviceNode, "", device));
+  Add(Resolve("dev"), nodeName, NodeKind::DeviceNode, "", device);
 }
 
 std::uint64_t BenchTree::Add(std::uint64_t parent, const std::string& name, NodeKind kind,

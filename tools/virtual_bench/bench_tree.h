@@ -32,8 +32,6 @@ class BenchTree {
   // Null for an unknown inode.
   const TreeNode* Find(std::uint64_t inode) const;
   std::uint64_t Lookup(std::uint64_t parent, const std::string& name) const;  // 0 if none
-  // The dev/hidrawN node of each device, by device index.
-  std::uint64_t DeviceNodeInode(int device) const { return deviceNodes_.at(device); }
   // The names through which a device's nodes are reached from shared
   // directories (its bus directory, its class link, its dev node): parent
   // inode and name, by device index.
@@ -50,7 +48,6 @@ class BenchTree {
   void AddDevice(const DeviceDescription& description, int device);
 
   std::vector<TreeNode> nodes_;  // index = inode; 0 unused
-  std::vector<std::uint64_t> deviceNodes_;
   std::vector<std::vector<std::pair<std::uint64_t, std::string>>> deviceEntries_;
 };
 

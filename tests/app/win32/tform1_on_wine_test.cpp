@@ -13,17 +13,13 @@
 #include "inventory/device_table.h"
 #include "platform/widgets/application.h"
 #include "tests/platform/widgets/win32/wine_display.h"
+#include "tests/support/running_under_wine.h"
 #include "tests/support/widgets/user_input.h"
 
 namespace {
 
-bool RunningUnderWine() {
-  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 TEST(TForm1OnWineTest, ASearchFillsTheColumnsOfWinesDevicesAndASendReportsItsOutcome) {
-  if (!RunningUnderWine()) GTEST_SKIP() << "not under Wine: the devices here are unknown";
+  SKIP_UNLESS_UNDER_WINE();
   SKIP_WITHOUT_A_DISPLAY();
   char name[] = "hidbench";
   char* argv[] = {name, nullptr};

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/report_descriptor/report_descriptor.h"
+#include "tests/support/device_descriptors.h"
 
 namespace {
 
@@ -27,14 +33,9 @@ struct KnownDescriptor {
 
 const KnownDescriptor kKnown[] = {
     {"HID 1.11 App. B.1 boot keyboard",
-     "05 01 09 06 A1 01 75 01 95 08 05 07 19 E0 29 E7 15 00 25 01 81 02 95 01 75 08 81 01 95 05 "
-     "75 01 05 08 19 01 29 05 91 02 95 01 75 03 91 01 95 06 75 08 15 00 26 FF 00 05 07 19 00 2A "
-     "FF 00 81 00 C0",
+     test_descriptors::BootKeyboard,
      {0x0001, 0x0006, 9, 2, 0, 1}},
-    {"HID 1.11 App. B.2 boot mouse",
-     "05 01 09 02 A1 01 09 01 A1 00 95 03 75 01 05 09 19 01 29 03 15 00 25 01 81 02 95 01 75 05 "
-     "81 01 75 08 95 02 05 01 09 30 09 31 15 81 25 7F 81 06 C0 C0",
-     {0x0001, 0x0002, 4, 0, 0, 2}},
+    {"HID 1.11 App. B.2 boot mouse", test_descriptors::BootMouse, {0x0001, 0x0002, 4, 0, 0, 2}},
     {"Linux HID selftest vendor device",
      "06 00 FF 09 21 A1 01 09 01 A1 00 85 02 19 01 29 08 15 00 25 FF 95 08 75 08 81 02 C0 09 01 "
      "A1 00 85 01 06 00 FF 19 01 29 03 15 00 25 01 95 03 75 01 81 02 95 01 75 05 81 01 05 01 09 "
@@ -104,6 +105,30 @@ TEST(KnownDescriptorsTest, GiveTheCapabilitiesWindowsReports) {
     EXPECT_EQ(got.OutputReportByteLength, want.OutputReportByteLength) << known.name;
     EXPECT_EQ(got.FeatureReportByteLength, want.FeatureReportByteLength) << known.name;
     EXPECT_EQ(got.NumberLinkCollectionNodes, want.NumberLinkCollectionNodes) << known.name;
+  }
+}
+
+// The parser fuzzer's seeds are known descriptors as bytes: each seed file
+// holds the one it is named for, and there is no other.
+TEST(KnownDescriptorsTest, AreTheFuzzerSeeds) {
+  const std::pair<const char*, const char*> seeds[] = {
+      {"boot_keyboard.bin", "HID 1.11 App. B.1 boot keyboard"},
+      {"boot_mouse.bin", "HID 1.11 App. B.2 boot mouse"},
+      {"kernel_selftest_vendor.bin", "Linux HID selftest vendor device"},
+      {"usb_if_monitor.bin", "USB-IF HID Descriptor Tool monitor"},
+      {"wine_joystick_no_report_id.bin", "Wine test joystick without report IDs"},
+      {"wine_joystick_report_ids.bin", "Wine test joystick with report IDs 1 and 2"},
+  };
+  const std::filesystem::path corpus = HIDBENCH_DESCRIPTOR_SEEDS;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(corpus), {}), std::size(seeds));
+  for (const auto& [file, name] : seeds) {
+    const auto known =
+        std::find_if(std::begin(kKnown), std::end(kKnown),
+                     [&](const KnownDescriptor& k) { return k.name == std::string(name); });
+    ASSERT_NE(known, std::end(kKnown)) << name;
+    std::ifstream in(corpus / file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(bytes, FromHex(known->hex)) << file;
   }
 }
 

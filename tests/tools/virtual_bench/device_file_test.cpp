@@ -4,6 +4,9 @@
 #include <stdexcept>
 
 #include "tests/support/virtual_bench_test.h"
+#include "tests/tools/virtual_bench/bench_devices.h"
+#include "tools/virtual_bench/device_description.h"
+#include "tools/virtual_bench/identical_keyboards.h"
 #include "tools/virtual_bench/virtual_bench.h"
 
 namespace {
@@ -149,6 +152,19 @@ TEST(DeviceFile, DescriptorOverTheKernelLimitIsRefused) {
       Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": ")" +
               descriptor + "\"");
   EXPECT_THROW(vbench::VirtualBench::Start(json, "/nonexistent/never"), std::runtime_error);
+}
+
+// The sample devices file is data that run.sh serves as it is; its keyboard
+// holds the one boot-keyboard descriptor the bench of identical keyboards
+// is made with.
+TEST(DeviceFile, SampleKeyboardHasTheBootKeyboardDescriptor) {
+  const std::optional<std::string> sample = ReadWholeFile(HIDBENCH_SAMPLE_DEVICES);
+  ASSERT_TRUE(sample);
+  const auto devices = vbench::ParseDeviceDescriptions(*sample);
+  const auto keyboards = vbench::ParseDeviceDescriptions(vbench::IdenticalUsbKeyboards(1));
+  ASSERT_FALSE(devices.empty());
+  EXPECT_EQ(devices[0].product, "USB Keyboard");
+  EXPECT_EQ(devices[0].reportDescriptor, keyboards.at(0).reportDescriptor);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// How long a feature report may be, checked before any device is opened.
+// How long a feature report may be: what the Linux class library's feature
+// calls can carry, and what hidbench-cli accepts on every platform before it
+// opens a device.
 #pragma once
 
 #include <cstdint>

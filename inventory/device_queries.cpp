@@ -1,4 +1,4 @@
-#include "cli/device_queries.h"
+#include "inventory/device_queries.h"
 
 #include <array>
 
@@ -7,10 +7,12 @@
 
 namespace {
 
-// As the search asks: the attributes record announced with the size of its
-// first three members, device strings into 1000 zeroed units of which the
-// library may fill 500 bytes.
+// The attributes record is announced with the size of its first three
+// members, as the program always did; the class library accepts it.
 constexpr ULONG AttributesSize = 10;
+
+// A string query may fill only the first half of the zeroed buffer, so the
+// string always ends inside it.
 constexpr std::size_t DeviceStringUnits = 1000;
 constexpr ULONG DeviceStringQueryBytes = 500;
 
@@ -18,17 +20,29 @@ constexpr const char* NoEntryPoint = "the HID class library lacks ";
 
 }  // namespace
 
+std::string DeviceQueries::SystemText(DWORD code) const {
+  LPSTR text = nullptr;
+  const DWORD length =
+      sys_.FormatMessageA != nullptr
+          ? sys_.FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM,
+                                nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0,
+                                nullptr)
+          : 0;
+  std::string result =
+      length != 0 && text != nullptr ? std::string(text) : "error " + std::to_string(code);
+  if (text != nullptr && sys_.LocalFree != nullptr) sys_.LocalFree(text);
+  return result;
+}
+
+DWORD DeviceQueries::LastError() const {
+  return sys_.GetLastError != nullptr ? sys_.GetLastError() : 0;
+}
+
 Failure DeviceQueries::FailureFor(const std::string& message, DWORD code) const {
   Failure failure{message, {}, code};
   if (code == 0 || sys_.FormatMessageA == nullptr) return failure;
-  LPSTR text = nullptr;
-  const DWORD length =
-      sys_.FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr,
-                          code, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-  failure.systemText =
-      length != 0 && text != nullptr ? std::string(text, length) : "error " + std::to_string(code);
-  if (text != nullptr && sys_.LocalFree != nullptr) sys_.LocalFree(text);
-  // Windows' texts end with a line break; one line each here.
+  failure.systemText = SystemText(code);
+  // Windows' texts end with a line break; one line each.
   while (!failure.systemText.empty() &&
          (failure.systemText.back() == '\n' || failure.systemText.back() == '\r'))
     failure.systemText.pop_back();
@@ -36,7 +50,7 @@ Failure DeviceQueries::FailureFor(const std::string& message, DWORD code) const 
 }
 
 Failure DeviceQueries::FailureForLastError(const std::string& message) const {
-  return FailureFor(message, sys_.GetLastError != nullptr ? sys_.GetLastError() : 0);
+  return FailureFor(message, LastError());
 }
 
 Answer<HANDLE> DeviceQueries::Open(const std::string& path) const {
@@ -95,8 +109,9 @@ Answer<HIDP_CAPS> DeviceQueries::Capabilities(HANDLE handle) const {
   HIDP_CAPS caps{};
   const NTSTATUS status = hid_.HidP_GetCaps(preparsed, &caps);
   if (hid_.HidD_FreePreparsedData != nullptr) hid_.HidD_FreePreparsedData(preparsed);
+  // Lengths the library did not vouch for are not shown.
   if (status != HIDP_STATUS_SUCCESS)
-    return {std::nullopt, {CapabilitiesMessage, "HidP_GetCaps failed"}};
+    return {std::nullopt, {CapabilitiesMessage, "HidP_GetCaps failed", 0, false}};
   return {caps, {}};
 }
 

@@ -1,7 +1,9 @@
-// The questions hidbench-cli asks a device, made as the window's search
-// makes them: the same services table, the same HID class library entry
-// points, the same arguments. A failure carries the window's text for it and
-// the system's text for the last error, where there is one.
+// The questions the window's search and hidbench-cli ask a device, made in one
+// place so both ask them alike: through a services table and a HID class
+// library binding, with the same constants and arguments. Each answer is a
+// value or a failure; what to do with a failure is the caller's (the window
+// shows a box, the CLI prints a line). A failure carries the window's text for
+// it and the system's text for the last error, where there is one.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,9 @@ struct Failure {
   std::string message;     // what the window would show
   std::string systemText;  // the system's text for the error code; may be empty
   DWORD code = 0;          // the last error, 0 when there was none
+  // False for an answer the window passes over without a box: capabilities
+  // the library read but did not vouch for.
+  bool windowShowsBox = true;
 };
 
 template <typename T>
@@ -33,7 +38,7 @@ class DeviceQueries {
   const HidServiceTable& Services() const { return sys_; }
   const HidLibraryBinding& Library() const { return hid_; }
 
-  // Opens for reading and writing, shared, as the search does.
+  // Opens for reading and writing, shared.
   Answer<HANDLE> Open(const std::string& path) const;
   void Close(HANDLE handle) const;
 
@@ -50,10 +55,17 @@ class DeviceQueries {
   Answer<std::vector<std::uint8_t>> GetFeature(HANDLE handle, std::uint8_t reportId,
                                                ULONG length) const;
 
-  // A failure with the system's text for `code` (none for 0).
+  // A failure with the system's text for `code` on one line (none for 0 or
+  // without a text service).
   Failure FailureFor(const std::string& message, DWORD code) const;
   // The same for the thread's last error, read now.
   Failure FailureForLastError(const std::string& message) const;
+
+  // The system's text for `code` as the text service gives it, or "error N"
+  // where it gives none.
+  std::string SystemText(DWORD code) const;
+  // The thread's last error through the services table; 0 without one.
+  DWORD LastError() const;
 
  private:
   template <typename StringQuery>
