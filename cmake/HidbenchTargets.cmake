@@ -78,3 +78,27 @@ function(hidbench_without_hid_library target)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:hidbench_last_error> ${folder}/)
 endfunction()
+
+# A libFuzzer program, run by CTest for 30 seconds. SOURCES include the code
+# under test, so that it carries the fuzzer's coverage instrumentation (the
+# libraries themselves stay uninstrumented). New inputs go to the build tree's
+# corpus; the SEEDS folders are only read. Sets FUZZ_DIR in the caller's scope,
+# where seeds made at configure time may be put. Only clang builds fuzzers.
+function(hidbench_fuzzer target)
+  cmake_parse_arguments(ARG "" "MAX_LEN" "SOURCES;LIBS;SEEDS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  hidbench_strict(${target})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+
+  set(fuzz_dir ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
+  file(MAKE_DIRECTORY ${fuzz_dir}/corpus ${fuzz_dir}/artifacts)
+  add_test(NAME ${target}
+           COMMAND ${target} -max_total_time=30 -max_len=${ARG_MAX_LEN}
+                   -artifact_prefix=${fuzz_dir}/artifacts/
+                   ${fuzz_dir}/corpus ${ARG_SEEDS})
+  set_tests_properties(${target} PROPERTIES TIMEOUT 120)
+  set(FUZZ_DIR ${fuzz_dir} PARENT_SCOPE)
+endfunction()

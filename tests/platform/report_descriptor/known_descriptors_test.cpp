@@ -122,9 +122,9 @@ TEST(KnownDescriptorsTest, AreTheFuzzerSeeds) {
   const std::filesystem::path corpus = HIDBENCH_DESCRIPTOR_SEEDS;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(corpus), {}), std::size(seeds));
   for (const auto& [file, name] : seeds) {
-    const auto known =
-        std::find_if(std::begin(kKnown), std::end(kKnown),
-                     [&](const KnownDescriptor& k) { return k.name == std::string(name); });
+    const std::string wanted(name);  // clang 14 cannot capture a structured binding
+    const auto known = std::find_if(std::begin(kKnown), std::end(kKnown),
+                                    [&](const KnownDescriptor& k) { return k.name == wanted; });
     ASSERT_NE(known, std::end(kKnown)) << name;
     std::ifstream in(corpus / file, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
