@@ -46,7 +46,7 @@ struct DecodedField {
   // the descriptor gives none) and multiplied by ten to the unit exponent;
   // empty unless State is Valid.
   std::optional<double> PhysicalValue;
-  std::string Unit;  // "cm", "deg", "cm/s", "g*cm^2/s^2"...; empty: none
+  std::string Unit;  // "cm", "deg", "cm/s", "cm^2*g/s^2"...; empty: none
 };
 
 class ReportDecoder {
