@@ -112,7 +112,8 @@ TEST_F(HidReportDecodingTest, ReadsButtonsAndValuesOrSaysWhyNot) {
   std::vector<CHAR> two = {0x02, 0x05, char(0xFE), 0x00, 0x00, 0x00};
   std::vector<CHAR> outside = {0x01, 0x00, 0x00, char(0xD0), 0x07, 0x0F};
   const auto badData = reinterpret_cast<PHIDP_PREPARSED_DATA>(0x1234);
-  const auto badType = static_cast<HIDP_REPORT_TYPE>(7);
+  // Past the three types, yet a value the enumeration can hold.
+  const auto badType = static_cast<HIDP_REPORT_TYPE>(3);
 
   const struct {
     const char* what;
