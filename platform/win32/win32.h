@@ -145,7 +145,7 @@ using PHIDP_CAPS = HIDP_CAPS*;
 struct _HIDP_PREPARSED_DATA;
 using PHIDP_PREPARSED_DATA = _HIDP_PREPARSED_DATA*;
 
-// Report decoding (the HID parsing library's part of hid.dll).
+// Report decoding: the HID parsing library's calls in hid.dll.
 enum HIDP_REPORT_TYPE { HidP_Input, HidP_Output, HidP_Feature };
 
 struct USAGE_AND_PAGE {
