@@ -90,4 +90,19 @@ TEST_F(InputReportTest, KilledReaderDoesNotHang) {
   EXPECT_EQ(Read(node.fd()), Failed(EAGAIN));
 }
 
+// Stopping the bench lets a reader that waits go, as a device that has gone.
+TEST_F(InputReportTest, StopEndsAWaitingRead) {
+  const Node node(Path(Quiet), O_RDWR);
+  ASSERT_GE(node.fd(), 0);
+  std::promise<pid_t> reader;
+  auto blockedRead = std::async(std::launch::async, [&] {
+    reader.set_value(static_cast<pid_t>(syscall(SYS_gettid)));
+    return Read(node.fd());
+  });
+  const pid_t tid = reader.get_future().get();
+  EXPECT_TRUE(WaitUntil([&] { return BlockedInRead(getpid(), tid); }));
+  Bench().Stop();
+  EXPECT_EQ(blockedRead.get(), Failed(EIO));
+}
+
 }  // namespace
