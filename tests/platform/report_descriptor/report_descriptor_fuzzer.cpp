@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t end = field.BitOffset + std::uint64_t{field.BitSize} * field.ReportCount;
     if (end > lengths[static_cast<int>(field.Kind)] * 8) __builtin_trap();
     if (field.LinkCollection >= layout.Collections.size()) __builtin_trap();
-    if (field.Usages.size() > kMaxUsagesPerField) __builtin_trap();
+    if (field.Usages.size() > MaxUsagesPerField) __builtin_trap();
   }
   const ReportControlsByType controls = BuildReportControls(layout);
   for (int type = 0; type < 3; ++type) {
