@@ -10,9 +10,12 @@
 //
 // Input reports come ID byte first and InputReportByteLength long, however
 // hidraw gives them (input_framing.h).
+#include <fcntl.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "platform/kernel/event_objects.h"
