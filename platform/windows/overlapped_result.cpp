@@ -17,10 +17,15 @@ BOOL WINAPI GetOverlappedResultWithin(HANDLE hFile, LPOVERLAPPED lpOverlapped,
                                       LPDWORD lpNumberOfBytesTransferred, DWORD dwMilliseconds,
                                       BOOL bAlertable) {
   static const GetOverlappedResultExCall system = SystemCall();
-  if (system != nullptr)
-    return system(hFile, lpOverlapped, lpNumberOfBytesTransferred, dwMilliseconds, bAlertable);
-  // Windows 7: the request's event (or, without one, the file) is set when
-  // it ends; once it is, the result is there without a wait.
+  return (system != nullptr ? system : &WaitForOverlappedResult)(
+      hFile, lpOverlapped, lpNumberOfBytesTransferred, dwMilliseconds, bAlertable);
+}
+
+BOOL WINAPI WaitForOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped,
+                                    LPDWORD lpNumberOfBytesTransferred, DWORD dwMilliseconds,
+                                    BOOL bAlertable) {
+  // The request's event (or, without one, the file) is set when it ends;
+  // once it is, the result is there without a wait.
   const HANDLE signalled = lpOverlapped->hEvent != nullptr ? lpOverlapped->hEvent : hFile;
   switch (WaitForSingleObjectEx(signalled, dwMilliseconds, bAlertable)) {
     case WAIT_OBJECT_0:

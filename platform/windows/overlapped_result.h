@@ -11,3 +11,10 @@
 BOOL WINAPI GetOverlappedResultWithin(HANDLE hFile, LPOVERLAPPED lpOverlapped,
                                       LPDWORD lpNumberOfBytesTransferred, DWORD dwMilliseconds,
                                       BOOL bAlertable);
+
+// The same wait over the request's event (or, without one, the file) and
+// GetOverlappedResult: what GetOverlappedResultWithin does where Windows
+// lacks GetOverlappedResultEx.
+BOOL WINAPI WaitForOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped,
+                                    LPDWORD lpNumberOfBytesTransferred, DWORD dwMilliseconds,
+                                    BOOL bAlertable);
