@@ -6,7 +6,7 @@
 #include "cli/device_targets.h"
 #include "cli/exit_codes.h"
 #include "cli/hex_bytes.h"
-#include "commands/test_feature_report.h"
+#include "commands/pattern_feature_reports.h"
 #include "platform/win32/feature_report_limits.h"
 
 namespace {
