@@ -16,9 +16,11 @@ namespace {
 
 std::string Devices() {
   return std::string(R"([
-  {"node": 1, "bus": "usb", "vendor_id": 1, "product_id": 1, "report_descriptor": ")") +
+  {"node": 1, "bus": "usb", "vendor_id": 1, "product_id": 1,
+   "inputReports": [{"delayMs": 0, "bytes": "01 02 03"}], "report_descriptor": ")") +
          test_descriptors::BootMouse + R"("},
-  {"node": 2, "bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": ")" +
+  {"node": 2, "bus": "usb", "vendor_id": 1, "product_id": 2,
+   "inputReports": [{"delayMs": 0, "bytes": "01 05 06 07 08 09"}], "report_descriptor": ")" +
          test_descriptors::KernelSelftestVendor + R"("}
 ])";
 }
@@ -90,6 +92,53 @@ TEST_F(HidInputOutputTest, ReadFileRefusesLessRoomThanTheLongestInputReport) {
     EXPECT_FALSE(ReadFile(Open(node), buffer.data(), length - 1, &count, &overlapped)) << node;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_USER_BUFFER)) << node;
   }
+}
+
+// Reports as Windows gives them, however hidraw does: ID byte first (0 for
+// a device whose input reports carry none, which hidraw leaves out) and
+// InputReportByteLength long; both ways of getting one, and both of sending.
+TEST_F(HidInputOutputTest, ReportsComeIdByteFirstAndAsLongAsTheLongest) {
+  const struct {
+    int node;
+    std::vector<BYTE> read;  // the first report, as ReadFile gives it
+  } cases[] = {
+      {1, {0x00, 0x01, 0x02, 0x03}},
+      {2, {0x01, 0x05, 0x06, 0x07, 0x08, 0x09, 0x00, 0x00, 0x00}},
+  };
+  for (const auto& c : cases) {
+    const HANDLE handle = Open(c.node);
+    std::vector<BYTE> buffer(16, 0xEE);
+    OVERLAPPED overlapped{};
+    DWORD count = 0;
+    if (!ReadFile(handle, buffer.data(), 16, nullptr, &overlapped)) {
+      ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING)) << c.node;
+    }
+    ASSERT_TRUE(GetOverlappedResultEx(handle, &overlapped, &count, INFINITE, FALSE)) << c.node;
+    buffer.resize(count);
+    EXPECT_EQ(buffer, c.read) << c.node;
+
+    // Asked for, the same report, ID byte first as the caller's buffer holds it.
+    std::vector<BYTE> asked(c.read.size(), 0);
+    asked[0] = c.read[0];
+    ASSERT_TRUE(getInput_(handle, asked.data(), static_cast<ULONG>(asked.size()))) << c.node;
+    EXPECT_EQ(asked, c.read) << c.node;
+
+    std::vector<BYTE> output = {c.read[0], 0x11, 0x22};
+    EXPECT_TRUE(setOutput_(handle, output.data(), 3)) << c.node;
+    EXPECT_TRUE(WriteFile(handle, output.data(), 3, nullptr, &overlapped)) << c.node;
+  }
+  EXPECT_EQ(Bench().OutputReports().size(), 4u);
+
+  // A read waiting when its device goes ends so.
+  const HANDLE handle = handles_.front();
+  std::vector<BYTE> buffer(4);
+  OVERLAPPED overlapped{};
+  DWORD count = 0;
+  ASSERT_FALSE(ReadFile(handle, buffer.data(), 4, nullptr, &overlapped));
+  ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+  Bench().RemoveDevice(1);
+  EXPECT_FALSE(GetOverlappedResultEx(handle, &overlapped, &count, INFINITE, FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
 }
 
 }  // namespace
