@@ -128,7 +128,7 @@ class ReportQueriesOnBenchTest : public VirtualBenchTest {
 
 TEST_F(ReportQueriesOnBenchTest, OpensOverlappedAndAsksTheLibrary) {
   if (!StartBench(std::string(R"([{"node": 1, "bus": "usb", "vendor_id": 1, "product_id": 1,
-      "report_descriptor": ")") +
+      "inputReports": [{"delayMs": 0, "bytes": "01 02 03"}], "report_descriptor": ")") +
                   test_descriptors::BootMouse + R"("}])"))
     return;
   ASSERT_TRUE(BindHidLibrary().SearchEnabled);
@@ -147,6 +147,9 @@ TEST_F(ReportQueriesOnBenchTest, OpensOverlappedAndAsksTheLibrary) {
   // Less room than the longest input report (4 bytes): refused at once.
   const auto shortRead = queries.ReadInputReport(*opened.value, 3, INFINITE);
   EXPECT_EQ(shortRead.failure.code, static_cast<DWORD>(ERROR_INVALID_USER_BUFFER));
+  // The device's report, ID byte first, though it uses no report IDs.
+  EXPECT_EQ(queries.ReadInputReport(*opened.value, 4, INFINITE).value,
+            std::vector<std::uint8_t>({0x00, 0x01, 0x02, 0x03}));
   queries.Close(*opened.value);
 
   const auto missing = queries.OpenForReports(Bench().DevRoot() + "/hidraw9");
