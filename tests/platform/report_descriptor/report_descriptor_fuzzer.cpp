@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "platform/hid_class/report_controls.h"
+#include "platform/report_descriptor/input_report_ids.h"
 #include "platform/report_descriptor/report_descriptor.h"
 #include "platform/report_descriptor/report_fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Whatever the bytes, the look for Report IDs stays inside them.
+  InputReportsCarryIds(std::span(data, size));
   const ReportDescriptorParse parse = ParseReportDescriptor(std::span(data, size));
   if (DescribeReportDescriptorError(parse.Error) == nullptr) __builtin_trap();
   if (parse.Ok()) {
