@@ -98,7 +98,7 @@ function(hidbench_without_hid_library target)
   target_link_options(${target} PRIVATE "-Wl,-rpath,${folder}")
   add_custom_command(TARGET ${target} PRE_LINK
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:hidbench_last_error> ${folder}/)
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:hidbench_kernel_state> ${folder}/)
 endfunction()
 
 # A libFuzzer program, run by CTest for 30 seconds. SOURCES include the code

@@ -57,7 +57,7 @@ class CliEnvironmentTest : public ::testing::Test {
     fs::create_directories(libraries, error);
     for (const auto& [from, to] : {std::pair<fs::path, fs::path>{HIDBENCH_CLI, bin},
                                    {HID_LIBRARY, libraries},
-                                   {LAST_ERROR_LIBRARY, libraries}}) {
+                                   {KERNEL_STATE_LIBRARY, libraries}}) {
       if (!error) fs::copy_file(from, to / from.filename(), error);
     }
     if (error) {

@@ -75,7 +75,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work_dir/contents"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for path in /usr/bin/hidbench \
   "/usr/lib/$multiarch/hidbench/libhid.so" \
-  "/usr/lib/$multiarch/hidbench/libhidbench_last_error.so" \
+  "/usr/lib/$multiarch/hidbench/libhidbench_kernel_state.so" \
   /usr/bin/hidbench-cli \
   "/usr/lib/$multiarch/hidbench/hidbench-hid-class" \
   /usr/share/applications/io.github.hidbench.hidbench.desktop \
@@ -127,7 +127,7 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install 
   --no-install-recommends "$deb" >/dev/null
 getent group hidbench >/dev/null && fail "installing created the group hidbench"
 libraries=$(ldd /usr/bin/hidbench)
-grep -q "=> .*/lib/$multiarch/hidbench/libhidbench_last_error.so" <<<"$libraries" ||
+grep -q "=> .*/lib/$multiarch/hidbench/libhidbench_kernel_state.so" <<<"$libraries" ||
   fail "the installed program does not find its private library"
 dpkg-query -L hidbench | sort >"$work_dir/installed-files"
 
