@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -14,7 +15,15 @@ constexpr const char* ExitCodes =
     "  2  bad usage: unknown command or option, malformed hex, no such device index\n"
     "  3  nothing to do: no HID devices, or no HID class library\n";
 
-constexpr const char* DeviceHelp = "index in list (default 0) or path";
+constexpr const char* DeviceForms =
+    "Devices (--device): N, the index list shows (from 0); PATH; VVVV:PPPP, the one\n"
+    "interface with these hex IDs, VVVV:PPPP:N the N-th of them (from 0);\n"
+    "serial:TEXT[:N], by serial number; all (send). allow and revoke read VVVV:PPPP\n"
+    "as every interface of that model.\n\n";
+
+constexpr const char* DeviceHelp = "N (default 0), PATH, VVVV:PPPP[:N] or serial:TEXT[:N]";
+constexpr const char* JsonHelp = "one JSON document, for scripts";
+constexpr const char* TimeoutHelp = "wait at most MS for the device (default 5000)";
 
 constexpr const char* AccessHelp =
     "What access means: whoever may open a device's hidraw node reads everything the\n"
@@ -28,6 +37,13 @@ constexpr const char* AccessHelp =
     "mode that another rule gave. --station is for machines without a seat (SSH,\n"
     "CI): the group hidbench may open every device that is not a keyboard or a\n"
     "security key.\n\n";
+
+// A script that asked for JSON gets a usage error as JSON too.
+bool AskedForJson(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--json") return true;
+  return false;
+}
 
 }  // namespace
 
@@ -54,7 +70,9 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
                           "55 or aa: the 256 bytes of Send 0x55 / Send 0xAA");
   sendCommand->add_option("--report", send.report,
                           "your own report in hex, byte 0 the ID: \"02 AA 00 F4\"");
-  sendCommand->add_option("--device", send.device, "required: index in list, path, or all");
+  sendCommand->add_option("--device", send.device, "required: as below, or all");
+  sendCommand->add_flag("--json", send.json, "one JSON array, a result per device");
+  sendCommand->add_option("--timeout", send.timeout, TimeoutHelp)->option_text("MS");
   sendCommand->callback([&] { exitCode = RunSend(queries, send, out, err); });
 
   GetFeatureOptions getFeature;
@@ -64,12 +82,15 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   getFeatureCommand->add_option("--length", getFeature.length,
                                 "bytes to read with the ID (default: device's)");
   getFeatureCommand->add_option("--device", getFeature.device, DeviceHelp);
+  getFeatureCommand->add_flag("--json", getFeature.json, JsonHelp);
+  getFeatureCommand->add_option("--timeout", getFeature.timeout, TimeoutHelp)->option_text("MS");
   getFeatureCommand->callback([&] { exitCode = RunGetFeature(queries, getFeature, out, err); });
 
   DescribeOptions describe;
   CLI::App* describeCommand =
       app.add_subcommand("describe", "the report descriptor, its items and capabilities");
   describeCommand->add_option("--device", describe.device, DeviceHelp);
+  describeCommand->add_flag("--json", describe.json, JsonHelp);
   describeCommand->callback([&] { exitCode = RunDescribe(queries, describe, out, err); });
 
   AllowOptions allow;
@@ -88,22 +109,26 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   revokeCommand->add_flag("--station", revoke.station, "remove the station rule");
   revokeCommand->callback([&] { exitCode = RunRevoke(queries, revoke, out, err); });
 
+  DoctorOptions doctor;
   CLI::App* doctorCommand =
       app.add_subcommand("doctor", "why a device cannot be used, and the fix");
-  doctorCommand->callback([&] { exitCode = RunDoctor(queries, out); });
+  doctorCommand->add_flag("--json", doctor.json, JsonHelp);
+  doctorCommand->callback([&] { exitCode = RunDoctor(queries, doctor, out); });
 
   bool known = argc < 2 || argv[1][0] == '-';
   for (CLI::App* command : {listCommand, sendCommand, getFeatureCommand, describeCommand,
                             allowCommand, revokeCommand, doctorCommand}) {
-    command->footer(ExitCodes);
+    command->footer(std::string(DeviceForms) + ExitCodes);
     if (argc > 1 && command->get_name() == argv[1]) known = true;
   }
-  allowCommand->footer(std::string(AccessHelp) + ExitCodes);
+  allowCommand->footer(std::string(AccessHelp) + DeviceForms + ExitCodes);
 
   // Named here, so that a mistyped command is named in the error.
   if (!known) {
-    err << "hidbench-cli: unknown command '" << argv[1] << "' (see hidbench-cli --help)\n";
-    return ExitBadUsage;
+    return CommandReport("", AskedForJson(argc, argv), out, err)
+        .Fail({error_code::Usage,
+               "unknown command '" + std::string(argv[1]) + "' (see hidbench-cli --help)",
+               ExitBadUsage});
   }
   try {
     app.parse(argc, argv);
@@ -116,8 +141,9 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
       app.exit(error, out, err);
       return ExitSuccess;
     }
-    err << "hidbench-cli: " << error.what() << " (see hidbench-cli --help)\n";
-    return ExitBadUsage;
+    return CommandReport("", AskedForJson(argc, argv), out, err)
+        .Fail({error_code::Usage, std::string(error.what()) + " (see hidbench-cli --help)",
+               ExitBadUsage});
   }
   return exitCode;
 }
