@@ -108,7 +108,10 @@ TEST_F(CliEnvironmentTest, DeviceClassThatCannotBeListed) {
     const CliRun list = RunCli(args);
     EXPECT_EQ(list.exitCode, 1) << args.size();
     EXPECT_EQ(list.err, "hidbench-cli: the HID devices cannot be listed: Not a directory\n");
-    EXPECT_EQ(list.out, "");
+    EXPECT_EQ(list.out, args.size() == 1 ? ""
+                                         : "{\n  \"error\": {\n    \"code\": \"ENOTDIR\",\n"
+                                           "    \"message\": \"the HID devices cannot be listed: "
+                                           "Not a directory\"\n  }\n}\n");
   }
 }
 

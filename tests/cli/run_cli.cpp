@@ -20,10 +20,8 @@ std::string TakeFile(const std::string& path) {
   return text.str();
 }
 
-}  // namespace
-
-CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::string>& prefix,
-              const std::string& program) {
+CliRun Run(const std::vector<std::string>& args, const std::vector<std::string>& prefix,
+           const std::string& program, const std::string& outputFile) {
   // Files rather than pipes: nothing can fill up while we wait.
   char outPath[] = "/tmp/hidbench-cli-out-XXXXXX";
   char errPath[] = "/tmp/hidbench-cli-err-XXXXXX";
@@ -42,7 +40,8 @@ CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::strin
   CliRun run;
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(outFd, STDOUT_FILENO);
+    const int output = outputFile.empty() ? outFd : open(outputFile.c_str(), O_WRONLY);
+    dup2(output, STDOUT_FILENO);
     dup2(errFd, STDERR_FILENO);
     execvp(argv[0], argv.data());
     _exit(127);
@@ -55,6 +54,17 @@ CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::strin
   run.out = TakeFile(outPath);
   run.err = TakeFile(errPath);
   return run;
+}
+
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::string>& prefix,
+              const std::string& program) {
+  return Run(args, prefix, program, "");
+}
+
+CliRun RunCliWithOutputTo(const std::string& outputFile, const std::vector<std::string>& args) {
+  return Run(args, {}, HIDBENCH_CLI, outputFile);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -16,6 +16,9 @@ struct CliRun {
 CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::string>& prefix = {},
               const std::string& program = HIDBENCH_CLI);
 
+// The same with standard output going to `outputFile` (such as /dev/full).
+CliRun RunCliWithOutputTo(const std::string& outputFile, const std::vector<std::string>& args);
+
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 
