@@ -67,11 +67,14 @@ class CliEnvironmentTest : public ::testing::Test {
     return (bin / fs::path(HIDBENCH_CLI).filename()).string();
   }
 
-  // A USB hidraw node as sysfs shows it, with its node under dev/.
-  void AddNode(const std::string& mode) {
+  // A USB hidraw node as sysfs shows it, with its node under dev/; `uniq`
+  // is the serial number the kernel keeps, here on USB interface 2.
+  void AddNode(const std::string& mode, const std::string& uniq = "") {
     const std::string hid = dir_ + "/sys/devices/usb1/1-1:1.0/0003:1209:0003.0001";
     fs::create_directories(hid + "/hidraw/hidraw0");
-    std::ofstream(hid + "/uevent") << "HID_ID=0003:00001209:00000003\nHID_NAME=Locked Device\n";
+    std::ofstream(hid + "/uevent") << "HID_ID=0003:00001209:00000003\nHID_NAME=Locked Device\n"
+                                   << "HID_UNIQ=" << uniq << "\n";
+    std::ofstream(dir_ + "/sys/devices/usb1/1-1:1.0/bInterfaceNumber") << "02\n";
     fs::create_directory_symlink("../../", hid + "/hidraw/hidraw0/device");
     fs::create_directories(dir_ + "/sys/class/hidraw");
     fs::create_directory_symlink("../../devices/usb1/1-1:1.0/0003:1209:0003.0001/hidraw/hidraw0",
@@ -162,6 +165,34 @@ TEST_F(CliEnvironmentTest, ListJsonCarriesAPathThatIsNotUtf8) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]["path"], dir_ + "/d\uFFFD\uFFFDv/hidraw0");
   EXPECT_THAT(list[0]["errors"]["open"].get<std::string>(), HasSubstr("No such file"));
+}
+
+// The serial number and interface as the device tree keeps them, and
+// --device by serial number: whole first, then with its ordinal. (The node
+// is a plain file: it opens, and then answers no HID request.)
+TEST_F(CliEnvironmentTest, SerialNumberFromTheDeviceTreeNamesTheDevice) {
+  AddNode("0666", "AB:1");
+  const nlohmann::json list = nlohmann::json::parse(RunCli({"list", "--json"}).out);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["serial_number"], "AB:1");
+  EXPECT_EQ(list[0]["bus"], "usb");
+  EXPECT_EQ(list[0]["interface_number"], 2);
+  const std::string node = "[0] " + dir_ + "/dev/hidraw0: ";
+  const struct {
+    std::string device;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"serial:AB:1", 1, node},
+      {"serial:AB:1:0", 1, node},
+      {"serial:AB:1:1", 2, "only 1 device matches (:0)"},
+      {"serial:AB", 3, "no such device is connected"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli({"get-feature", "1", "--length", "2", "--device", c.device});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.device;
+    EXPECT_THAT(run.err, HasSubstr(c.message)) << c.device;
+  }
 }
 
 TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {
