@@ -11,7 +11,7 @@ namespace {
 constexpr const char* ExitCodes =
     "Exit codes:\n"
     "  0  success\n"
-    "  1  the device refused, or a query failed\n"
+    "  1  the device refused, a query failed or timed out, or output was lost\n"
     "  2  bad usage: unknown command or option, malformed hex, no such device index\n"
     "  3  nothing to do: no HID devices, or no HID class library\n";
 
