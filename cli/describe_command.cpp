@@ -137,14 +137,12 @@ int RunDescribe(const DeviceQueries& queries, const DescribeOptions& options, st
   if (!caps.value) exitCode = ExitDeviceFailed;
 
   if (options.json) {
-    std::string hex = FormatHexBytes(bytes, bytes.empty() ? 1 : bytes.size());
-    if (!hex.empty()) hex.pop_back();
     Json items = Json::array();
     for (const std::string& line : DecodeDescriptorItems(bytes, &InstalledUsbIds()))
       items.push_back(line);
     WriteJson(out, {{"index", Maybe(target.index)},
                     {"path", target.path},
-                    {"report_descriptor", hex},
+                    {"report_descriptor", FormatHexLine(bytes)},
                     {"report_descriptor_length", bytes.size()},
                     {"items", std::move(items)},
                     {"capabilities", caps.value ? CapabilityJson(Of(*caps.value)) : Json(nullptr)},

@@ -9,17 +9,6 @@
 #include "cli/number_text.h"
 #include "platform/win32/feature_report_limits.h"
 
-namespace {
-
-// The bytes on one line: the form the JSON and --report take.
-std::string HexLine(std::span<const std::uint8_t> bytes) {
-  std::string text = FormatHexBytes(bytes, bytes.size() == 0 ? 1 : bytes.size());
-  if (!text.empty()) text.pop_back();
-  return text;
-}
-
-}  // namespace
-
 int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options, std::ostream& out,
                   std::ostream& err) {
   const CommandReport report("get-feature", options.json, out, err);
@@ -81,7 +70,7 @@ int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options
                     {"path", target.path},
                     {"report_id", *reportId},
                     {"length", answer->value->size()},
-                    {"bytes", HexLine(*answer->value)}});
+                    {"bytes", FormatHexLine(*answer->value)}});
   } else {
     out << FormatHexBytes(*answer->value);
   }
