@@ -25,7 +25,7 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The Debian package: built, inspected, installed, started, purged again.
-stage tests/package/check_installed_package.sh
+stage tests/packaging/check_installed_package.sh
 
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DHIDBENCH_SANITIZE=ON -DHIDBENCH_BENCHMARKS=OFF -DHIDBENCH_KERNEL_CACHE="$PWD/build/kernel-bench" \

@@ -2,7 +2,7 @@
 
 #include "app/tform1_layout.h"
 #include "commands/device_selection.h"
-#include "commands/test_feature_report.h"
+#include "commands/pattern_feature_reports.h"
 #include "hid/hid_library.h"
 #include "inventory/device_search.h"
 #include "platform/widgets/message_boxes.h"

@@ -10,7 +10,7 @@
 #include "cli/hex_bytes.h"
 #include "cli/json_output.h"
 #include "cli/list_output.h"
-#include "commands/test_feature_report.h"
+#include "commands/pattern_feature_reports.h"
 #include "platform/win32/feature_report_limits.h"
 
 namespace {

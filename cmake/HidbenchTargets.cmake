@@ -9,17 +9,39 @@ endif()
 # Our Linux stand-ins for services that Windows itself provides. The Windows
 # configuration builds none of them.
 set(HIDBENCH_LINUX_STAND_INS kernel device_setup hid_class device_roots)
+# Linux-only libraries of ours that serve the stand-ins, the udev helper and
+# hidbench-cli's Linux files, but are no part of the Windows-shaped seam.
+set(HIDBENCH_LINUX_ONLY_LIBRARIES report_descriptor udev_class)
 
-# The folder our code includes from ("hid/hid_library.h"). For Windows it is a
-# view of the source tree without the Linux stand-ins, so that no target can
-# include one of their headers.
+# The folder the system's code includes from ("hid/hid_library.h"): a view of
+# the source tree without the Linux platform's folders, so that no system
+# target can include one of their headers, on Linux as on Windows.
 include(${CMAKE_CURRENT_LIST_DIR}/IncludeRoot.cmake)
+
+# Where a target of ours includes from. The Linux platform itself, and the
+# tests, tools and benchmarks that look at it from outside, see the whole
+# tree; everything else sees the view.
+function(hidbench_include_root target out)
+  get_target_property(dir ${target} SOURCE_DIR)
+  file(RELATIVE_PATH place ${PROJECT_SOURCE_DIR} ${dir})
+  set(root ${HIDBENCH_INCLUDE_ROOT})
+  foreach(folder IN LISTS HIDBENCH_LINUX_STAND_INS HIDBENCH_LINUX_ONLY_LIBRARIES)
+    if(place MATCHES "^platform/${folder}(/|$)")
+      set(root ${PROJECT_SOURCE_DIR})
+    endif()
+  endforeach()
+  if(place MATCHES "^(tests|tools|benchmarks)(/|$)")
+    set(root ${PROJECT_SOURCE_DIR})
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
 
 # Strict warnings on our own code; third-party headers come in as system
 # includes through their imported targets.
 function(hidbench_strict target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
-  target_include_directories(${target} PRIVATE ${HIDBENCH_INCLUDE_ROOT})
+  hidbench_include_root(${target} root)
+  target_include_directories(${target} PRIVATE ${root})
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, so that a new

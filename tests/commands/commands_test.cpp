@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/device_selection.h"
-#include "commands/test_feature_report.h"
+#include "commands/pattern_feature_reports.h"
 #include "hid/hid_library.h"
 #include "inventory/device_search.h"
 #include "inventory/device_slots.h"

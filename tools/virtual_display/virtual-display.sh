@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the scripts that show a window on a private X display (run.sh,
-# tests/package/check_installed_package.sh, tools/test-windows.sh). The
+# tests/packaging/check_installed_package.sh, tools/test-windows.sh). The
 # display is hidbench-virtual-display's, the one the C++ tests start through
 # virtual_display.h: Xvfb picks a free number itself, so that two runs never
 # race for one.

@@ -1,7 +1,7 @@
-#include "platform/widgets/win32/win32_button.h"
+#include "platform/widgets/windows/win32_button.h"
 
 #include "platform/widgets/exception.h"
-#include "platform/widgets/win32/layout_gdi.h"
+#include "platform/widgets/windows/layout_gdi.h"
 #include "platform/windows/utf8_conversion.h"
 
 Win32Button::Win32Button(Component* owner, HWND parent, int id, const ControlLayout& layout,

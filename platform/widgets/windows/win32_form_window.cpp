@@ -1,4 +1,4 @@
-#include "platform/widgets/win32/win32_form_window.h"
+#include "platform/widgets/windows/win32_form_window.h"
 
 #include <windows.h>
 
@@ -12,11 +12,11 @@
 #include "platform/widgets/form.h"
 #include "platform/widgets/form_layout.h"
 #include "platform/widgets/form_window.h"
-#include "platform/widgets/win32/layout_gdi.h"
-#include "platform/widgets/win32/win32_button.h"
-#include "platform/widgets/win32/win32_child_window.h"
-#include "platform/widgets/win32/win32_static_text.h"
-#include "platform/widgets/win32/win32_string_grid.h"
+#include "platform/widgets/windows/layout_gdi.h"
+#include "platform/widgets/windows/win32_button.h"
+#include "platform/widgets/windows/win32_child_window.h"
+#include "platform/widgets/windows/win32_static_text.h"
+#include "platform/widgets/windows/win32_string_grid.h"
 #include "platform/windows/utf8_conversion.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/widgets/grid_settings.h"
-#include "platform/widgets/win32/layout_gdi.h"
-#include "platform/widgets/win32/win32_string_grid_control.h"
+#include "platform/widgets/windows/layout_gdi.h"
+#include "platform/widgets/windows/win32_string_grid_control.h"
 #include "platform/windows/utf8_conversion.h"
 
 namespace {

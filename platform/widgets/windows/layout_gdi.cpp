@@ -1,4 +1,4 @@
-#include "platform/widgets/win32/layout_gdi.h"
+#include "platform/widgets/windows/layout_gdi.h"
 
 #include <string>
 

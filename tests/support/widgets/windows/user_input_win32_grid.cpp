@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/widgets/grid_axis.h"
-#include "platform/widgets/win32/win32_string_grid.h"
+#include "platform/widgets/windows/win32_string_grid.h"
 #include "tests/support/widgets/user_input.h"
 
 namespace user_input {

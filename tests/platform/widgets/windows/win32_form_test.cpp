@@ -15,9 +15,9 @@
 #include "platform/widgets/form_layout.h"
 #include "platform/widgets/form_window.h"
 #include "platform/widgets/message_boxes.h"
-#include "platform/widgets/win32/layout_gdi.h"
-#include "platform/widgets/win32/win32_child_window.h"
-#include "tests/platform/widgets/win32/wine_display.h"
+#include "platform/widgets/windows/layout_gdi.h"
+#include "platform/widgets/windows/win32_child_window.h"
+#include "tests/platform/widgets/windows/wine_display.h"
 #include "tests/support/widgets/user_input.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "inventory/device_slots.h"
 #include "inventory/device_table.h"
 #include "platform/widgets/application.h"
-#include "tests/platform/widgets/win32/wine_display.h"
+#include "tests/platform/widgets/windows/wine_display.h"
 #include "tests/support/running_under_wine.h"
 #include "tests/support/widgets/user_input.h"
 

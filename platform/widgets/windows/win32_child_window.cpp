@@ -1,8 +1,8 @@
-#include "platform/widgets/win32/win32_child_window.h"
+#include "platform/widgets/windows/win32_child_window.h"
 
 #include <vector>
 
-#include "platform/widgets/win32/layout_gdi.h"
+#include "platform/widgets/windows/layout_gdi.h"
 #include "platform/windows/utf8_conversion.h"
 
 Bounds ChildWindowBounds(HWND window) {

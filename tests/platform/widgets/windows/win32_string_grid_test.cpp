@@ -1,7 +1,7 @@
 // The Win32 string grid with the main window's layout, in a real top-level
 // window: its sizes and colours as drawn, and what the user's mouse, keys and
 // wheel (Win32 messages) do to the current cell, the range and the view.
-#include "platform/widgets/win32/win32_string_grid.h"
+#include "platform/widgets/windows/win32_string_grid.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

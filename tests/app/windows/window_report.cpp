@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/widgets/win32/win32_form_window.h"
+#include "platform/widgets/windows/win32_form_window.h"
 #include "platform/windows/utf8_conversion.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/widgets/win32/win32_string_grid_control.h"
+#include "platform/widgets/windows/win32_string_grid_control.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "platform/widgets/controls.h"
 #include "platform/widgets/form_layout.h"
-#include "platform/widgets/win32/win32_child_window.h"
-#include "platform/widgets/win32/win32_control.h"
+#include "platform/widgets/windows/win32_child_window.h"
+#include "platform/widgets/windows/win32_control.h"
 
 class Win32Button final : public Win32Control<Button>, public Win32ChildWindow {
  public:

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "platform/widgets/controls.h"
-#include "platform/widgets/win32/win32_child_window.h"
+#include "platform/widgets/windows/win32_child_window.h"
 
 template <class Interface>
 class Win32Control : public Interface {

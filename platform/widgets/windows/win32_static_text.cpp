@@ -1,9 +1,9 @@
-#include "platform/widgets/win32/win32_static_text.h"
+#include "platform/widgets/windows/win32_static_text.h"
 
 #include <commctrl.h>
 
 #include "platform/widgets/exception.h"
-#include "platform/widgets/win32/layout_gdi.h"
+#include "platform/widgets/windows/layout_gdi.h"
 #include "platform/windows/utf8_conversion.h"
 
 namespace {

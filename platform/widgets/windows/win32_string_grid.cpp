@@ -1,4 +1,4 @@
-#include "platform/widgets/win32/win32_string_grid.h"
+#include "platform/widgets/windows/win32_string_grid.h"
 
 #include <windowsx.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/widgets/grid_settings.h"
-#include "platform/widgets/win32/layout_gdi.h"
-#include "platform/widgets/win32/win32_string_grid_control.h"
+#include "platform/widgets/windows/layout_gdi.h"
+#include "platform/widgets/windows/win32_string_grid_control.h"
 #include "platform/windows/utf8_conversion.h"
 
 namespace {

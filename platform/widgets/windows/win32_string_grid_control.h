@@ -16,7 +16,7 @@
 #include "platform/widgets/grid_axis.h"
 #include "platform/widgets/grid_navigation.h"
 #include "platform/widgets/grid_user_input.h"
-#include "platform/widgets/win32/win32_control.h"
+#include "platform/widgets/windows/win32_control.h"
 
 class Win32StringGrid final : public Win32Control<StringGrid>, private GridUserInput {
  public:

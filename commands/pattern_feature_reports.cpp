@@ -1,4 +1,4 @@
-#include "commands/test_feature_report.h"
+#include "commands/pattern_feature_reports.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include "platform/widgets/application_title.h"
 #include "platform/widgets/message_boxes.h"
 #include "platform/windows/utf8_conversion.h"
-#include "tests/platform/widgets/win32/wine_display.h"
+#include "tests/platform/widgets/windows/wine_display.h"
 
 namespace {
 

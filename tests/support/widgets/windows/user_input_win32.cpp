@@ -5,7 +5,7 @@
 
 #include "platform/widgets/application.h"
 #include "platform/widgets/form_window.h"
-#include "platform/widgets/win32/win32_child_window.h"
+#include "platform/widgets/windows/win32_child_window.h"
 #include "tests/support/widgets/user_input.h"
 
 namespace user_input {
