@@ -4,7 +4,8 @@
 // once through the node (or, for the largest descriptors, from the tree). hidraw gives one node
 // with the whole descriptor, where Windows splits top-level collections into interfaces of their
 // own, so the capabilities cover the whole descriptor: the report lengths that a reader or writer
-// of the node needs.
+// of the node needs, and the controls of every top-level collection, link collections numbered
+// across the node.
 #include <fcntl.h>
 #include <linux/hid.h>
 #include <sys/ioctl.h>
@@ -21,12 +22,10 @@
 #include "platform/hid_class/hid_report_descriptor.h"
 #include "platform/hid_class/hidraw_device.h"
 #include "platform/hid_class/hidraw_location.h"
+#include "platform/hid_class/preparsed_data.h"
 #include "platform/kernel/live_objects.h"
 #include "platform/report_descriptor/report_descriptor.h"
-
-struct _HIDP_PREPARSED_DATA {
-  ReportDescriptorSummary summary{};
-};
+#include "platform/report_descriptor/report_fields.h"
 
 namespace {
 
@@ -85,6 +84,10 @@ bool ReadReportDescriptor(int fd, hidraw_report_descriptor& descriptor) {
 
 }  // namespace
 
+std::shared_ptr<const _HIDP_PREPARSED_DATA> FindPreparsedData(PHIDP_PREPARSED_DATA handle) {
+  return livePreparsedData.Find(handle);
+}
+
 extern "C" {
 
 BOOLEAN WINAPI HidD_GetPreparsedData(HANDLE HidDeviceObject, PHIDP_PREPARSED_DATA* PreparsedData) {
@@ -93,14 +96,16 @@ BOOLEAN WINAPI HidD_GetPreparsedData(HANDLE HidDeviceObject, PHIDP_PREPARSED_DAT
   if (PreparsedData == nullptr) return FailBadArgument(fd);
   hidraw_report_descriptor descriptor{};
   if (!ReadReportDescriptor(fd, descriptor)) return FailWith(errno);
-  const ReportDescriptorParse parse =
-      ParseReportDescriptor(std::span<const std::uint8_t>(descriptor.value, descriptor.size));
-  // The bytes come from the device: a malformed descriptor is the device's
-  // fault, reported as a bad message rather than as our own failure.
-  if (!parse.Ok()) return FailWith(EBADMSG);
   std::shared_ptr<_HIDP_PREPARSED_DATA> data;
   try {
-    data = std::make_shared<_HIDP_PREPARSED_DATA>(_HIDP_PREPARSED_DATA{parse.Summary});
+    ReportLayout layout;
+    const ReportDescriptorParse parse =
+        ParseReportFields(std::span<const std::uint8_t>(descriptor.value, descriptor.size), layout);
+    // The bytes come from the device: a malformed descriptor is the device's
+    // fault, reported as a bad message rather than as our own failure.
+    if (!parse.Ok()) return FailWith(EBADMSG);
+    data = std::make_shared<_HIDP_PREPARSED_DATA>(
+        _HIDP_PREPARSED_DATA{parse.Summary, BuildReportControls(layout)});
   } catch (const std::bad_alloc&) {
     return FailWith(ENOMEM);
   }
@@ -125,6 +130,18 @@ NTSTATUS WINAPI HidP_GetCaps(PHIDP_PREPARSED_DATA PreparsedData, PHIDP_CAPS Capa
   Capabilities->OutputReportByteLength = summary.OutputReportByteLength;
   Capabilities->FeatureReportByteLength = summary.FeatureReportByteLength;
   Capabilities->NumberLinkCollectionNodes = summary.NumberLinkCollectionNodes;
+  const ReportControls& input = data->controls[HidP_Input];
+  const ReportControls& output = data->controls[HidP_Output];
+  const ReportControls& feature = data->controls[HidP_Feature];
+  Capabilities->NumberInputButtonCaps = static_cast<USHORT>(input.Buttons.size());
+  Capabilities->NumberInputValueCaps = static_cast<USHORT>(input.Values.size());
+  Capabilities->NumberInputDataIndices = input.DataIndices;
+  Capabilities->NumberOutputButtonCaps = static_cast<USHORT>(output.Buttons.size());
+  Capabilities->NumberOutputValueCaps = static_cast<USHORT>(output.Values.size());
+  Capabilities->NumberOutputDataIndices = output.DataIndices;
+  Capabilities->NumberFeatureButtonCaps = static_cast<USHORT>(feature.Buttons.size());
+  Capabilities->NumberFeatureValueCaps = static_cast<USHORT>(feature.Values.size());
+  Capabilities->NumberFeatureDataIndices = feature.DataIndices;
   return HIDP_STATUS_SUCCESS;
 }
 

@@ -26,6 +26,30 @@ HID_EXPORT BOOLEAN WINAPI HidD_GetManufacturerString(HANDLE HidDeviceObject, PVO
                                                      ULONG BufferLength);
 HID_EXPORT BOOLEAN WINAPI HidD_GetProductString(HANDLE HidDeviceObject, PVOID Buffer,
                                                 ULONG BufferLength);
+HID_EXPORT NTSTATUS WINAPI HidP_GetButtonCaps(HIDP_REPORT_TYPE ReportType,
+                                              PHIDP_BUTTON_CAPS ButtonCaps,
+                                              PUSHORT ButtonCapsLength,
+                                              PHIDP_PREPARSED_DATA PreparsedData);
+HID_EXPORT NTSTATUS WINAPI HidP_GetValueCaps(HIDP_REPORT_TYPE ReportType,
+                                             PHIDP_VALUE_CAPS ValueCaps, PUSHORT ValueCapsLength,
+                                             PHIDP_PREPARSED_DATA PreparsedData);
+HID_EXPORT NTSTATUS WINAPI HidP_GetUsages(HIDP_REPORT_TYPE ReportType, USAGE UsagePage,
+                                          USHORT LinkCollection, PUSAGE UsageList,
+                                          PULONG UsageLength, PHIDP_PREPARSED_DATA PreparsedData,
+                                          PCHAR Report, ULONG ReportLength);
+HID_EXPORT NTSTATUS WINAPI HidP_GetUsagesEx(HIDP_REPORT_TYPE ReportType, USHORT LinkCollection,
+                                            PUSAGE_AND_PAGE ButtonList, ULONG* UsageLength,
+                                            PHIDP_PREPARSED_DATA PreparsedData, PCHAR Report,
+                                            ULONG ReportLength);
+HID_EXPORT NTSTATUS WINAPI HidP_GetUsageValue(HIDP_REPORT_TYPE ReportType, USAGE UsagePage,
+                                              USHORT LinkCollection, USAGE Usage, PULONG UsageValue,
+                                              PHIDP_PREPARSED_DATA PreparsedData, PCHAR Report,
+                                              ULONG ReportLength);
+HID_EXPORT NTSTATUS WINAPI HidP_GetScaledUsageValue(HIDP_REPORT_TYPE ReportType, USAGE UsagePage,
+                                                    USHORT LinkCollection, USAGE Usage,
+                                                    PLONG UsageValue,
+                                                    PHIDP_PREPARSED_DATA PreparsedData,
+                                                    PCHAR Report, ULONG ReportLength);
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(&HidD_GetHidGuid), PHidD_GetHidGuid>);
@@ -38,3 +62,9 @@ static_assert(std::is_same_v<decltype(&HidD_SetFeature), PHidD_SetFeature>);
 static_assert(std::is_same_v<decltype(&HidD_GetFeature), PHidD_GetFeature>);
 static_assert(std::is_same_v<decltype(&HidD_GetManufacturerString), PHidD_GetManufacturerString>);
 static_assert(std::is_same_v<decltype(&HidD_GetProductString), PHidD_GetProductString>);
+static_assert(std::is_same_v<decltype(&HidP_GetButtonCaps), PHidP_GetButtonCaps>);
+static_assert(std::is_same_v<decltype(&HidP_GetValueCaps), PHidP_GetValueCaps>);
+static_assert(std::is_same_v<decltype(&HidP_GetUsages), PHidP_GetUsages>);
+static_assert(std::is_same_v<decltype(&HidP_GetUsagesEx), PHidP_GetUsagesEx>);
+static_assert(std::is_same_v<decltype(&HidP_GetUsageValue), PHidP_GetUsageValue>);
+static_assert(std::is_same_v<decltype(&HidP_GetScaledUsageValue), PHidP_GetScaledUsageValue>);

@@ -48,6 +48,7 @@ using LONG_PTR = std::intptr_t;
 using ULONG_PTR = std::uintptr_t;
 using NTSTATUS = LONG;
 using USAGE = USHORT;
+using PUSAGE = USAGE*;
 using PVOID = void*;
 using LPVOID = void*;
 using LPCVOID = const void*;
@@ -57,6 +58,10 @@ using PCSTR = const CHAR*;
 using LPDWORD = DWORD*;
 using PDWORD = DWORD*;
 using PULONG = ULONG*;
+using PUSHORT = USHORT*;
+using UCHAR = unsigned char;
+using PCHAR = CHAR*;
+using PLONG = LONG*;
 using HANDLE = void*;
 using HWND = void*;
 using HLOCAL = void*;
@@ -140,8 +145,97 @@ using PHIDP_CAPS = HIDP_CAPS*;
 struct _HIDP_PREPARSED_DATA;
 using PHIDP_PREPARSED_DATA = _HIDP_PREPARSED_DATA*;
 
+// Report decoding: the HID parsing library's calls in hid.dll.
+enum HIDP_REPORT_TYPE { HidP_Input, HidP_Output, HidP_Feature };
+
+struct USAGE_AND_PAGE {
+  USAGE Usage;
+  USAGE UsagePage;
+};
+using PUSAGE_AND_PAGE = USAGE_AND_PAGE*;
+
+// One usage, or a range of them, of a button or value capability.
+struct HIDP_CAPS_USAGE_RANGE {
+  USAGE UsageMin, UsageMax;
+  USHORT StringMin, StringMax;
+  USHORT DesignatorMin, DesignatorMax;
+  USHORT DataIndexMin, DataIndexMax;
+};
+struct HIDP_CAPS_USAGE {
+  USAGE Usage, Reserved1;
+  USHORT StringIndex, Reserved2;
+  USHORT DesignatorIndex, Reserved3;
+  USHORT DataIndex, Reserved4;
+};
+
+struct HIDP_BUTTON_CAPS {
+  USAGE UsagePage;
+  UCHAR ReportID;
+  BOOLEAN IsAlias;
+  USHORT BitField;
+  USHORT LinkCollection;
+  USAGE LinkUsage;
+  USAGE LinkUsagePage;
+  BOOLEAN IsRange;
+  BOOLEAN IsStringRange;
+  BOOLEAN IsDesignatorRange;
+  BOOLEAN IsAbsolute;
+  ULONG Reserved[10];
+  union {
+    HIDP_CAPS_USAGE_RANGE Range;
+    HIDP_CAPS_USAGE NotRange;
+  };
+};
+using PHIDP_BUTTON_CAPS = HIDP_BUTTON_CAPS*;
+
+struct HIDP_VALUE_CAPS {
+  USAGE UsagePage;
+  UCHAR ReportID;
+  BOOLEAN IsAlias;
+  USHORT BitField;
+  USHORT LinkCollection;
+  USAGE LinkUsage;
+  USAGE LinkUsagePage;
+  BOOLEAN IsRange;
+  BOOLEAN IsStringRange;
+  BOOLEAN IsDesignatorRange;
+  BOOLEAN IsAbsolute;
+  BOOLEAN HasNull;
+  UCHAR Reserved;
+  USHORT BitSize;
+  USHORT ReportCount;
+  USHORT Reserved2[5];
+  ULONG UnitsExp;
+  ULONG Units;
+  LONG LogicalMin, LogicalMax;
+  LONG PhysicalMin, PhysicalMax;
+  union {
+    HIDP_CAPS_USAGE_RANGE Range;
+    HIDP_CAPS_USAGE NotRange;
+  };
+};
+using PHIDP_VALUE_CAPS = HIDP_VALUE_CAPS*;
+
+// Status codes: severity in the top bits, facility 0x11, then the code.
 #define HIDP_STATUS_SUCCESS (static_cast<NTSTATUS>(0x00110000))
+#define HIDP_STATUS_NULL (static_cast<NTSTATUS>(0x80110001))
 #define HIDP_STATUS_INVALID_PREPARSED_DATA (static_cast<NTSTATUS>(0xC0110001))
+#define HIDP_STATUS_INVALID_REPORT_TYPE (static_cast<NTSTATUS>(0xC0110002))
+#define HIDP_STATUS_INVALID_REPORT_LENGTH (static_cast<NTSTATUS>(0xC0110003))
+#define HIDP_STATUS_USAGE_NOT_FOUND (static_cast<NTSTATUS>(0xC0110004))
+#define HIDP_STATUS_VALUE_OUT_OF_RANGE (static_cast<NTSTATUS>(0xC0110005))
+#define HIDP_STATUS_BAD_LOG_PHY_VALUES (static_cast<NTSTATUS>(0xC0110006))
+#define HIDP_STATUS_BUFFER_TOO_SMALL (static_cast<NTSTATUS>(0xC0110007))
+#define HIDP_STATUS_INTERNAL_ERROR (static_cast<NTSTATUS>(0xC0110008))
+#define HIDP_STATUS_I8042_TRANS_UNKNOWN (static_cast<NTSTATUS>(0xC0110009))
+#define HIDP_STATUS_INCOMPATIBLE_REPORT_ID (static_cast<NTSTATUS>(0xC011000A))
+#define HIDP_STATUS_NOT_VALUE_ARRAY (static_cast<NTSTATUS>(0xC011000B))
+#define HIDP_STATUS_IS_VALUE_ARRAY (static_cast<NTSTATUS>(0xC011000C))
+#define HIDP_STATUS_DATA_INDEX_NOT_FOUND (static_cast<NTSTATUS>(0xC011000D))
+#define HIDP_STATUS_DATA_INDEX_OUT_OF_RANGE (static_cast<NTSTATUS>(0xC011000E))
+#define HIDP_STATUS_BUTTON_NOT_PRESSED (static_cast<NTSTATUS>(0xC011000F))
+#define HIDP_STATUS_REPORT_DOES_NOT_EXIST (static_cast<NTSTATUS>(0xC0110010))
+#define HIDP_STATUS_NOT_IMPLEMENTED (static_cast<NTSTATUS>(0xC0110020))
 
 // Kernel file access.
 #define GENERIC_READ 0x80000000u
@@ -232,6 +326,30 @@ using PHidD_GetManufacturerString = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVO
 using PHidD_GetProductString = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVOID Buffer,
                                                 ULONG BufferLength);
 using PHidD_FreePreparsedData = BOOLEAN(WINAPI*)(PHIDP_PREPARSED_DATA PreparsedData);
+using PHidP_GetButtonCaps = NTSTATUS(WINAPI*)(HIDP_REPORT_TYPE ReportType,
+                                              PHIDP_BUTTON_CAPS ButtonCaps,
+                                              PUSHORT ButtonCapsLength,
+                                              PHIDP_PREPARSED_DATA PreparsedData);
+using PHidP_GetValueCaps = NTSTATUS(WINAPI*)(HIDP_REPORT_TYPE ReportType,
+                                             PHIDP_VALUE_CAPS ValueCaps, PUSHORT ValueCapsLength,
+                                             PHIDP_PREPARSED_DATA PreparsedData);
+using PHidP_GetUsages = NTSTATUS(WINAPI*)(HIDP_REPORT_TYPE ReportType, USAGE UsagePage,
+                                          USHORT LinkCollection, PUSAGE UsageList,
+                                          PULONG UsageLength, PHIDP_PREPARSED_DATA PreparsedData,
+                                          PCHAR Report, ULONG ReportLength);
+using PHidP_GetUsagesEx = NTSTATUS(WINAPI*)(HIDP_REPORT_TYPE ReportType, USHORT LinkCollection,
+                                            PUSAGE_AND_PAGE ButtonList, ULONG* UsageLength,
+                                            PHIDP_PREPARSED_DATA PreparsedData, PCHAR Report,
+                                            ULONG ReportLength);
+using PHidP_GetUsageValue = NTSTATUS(WINAPI*)(HIDP_REPORT_TYPE ReportType, USAGE UsagePage,
+                                              USHORT LinkCollection, USAGE Usage, PULONG UsageValue,
+                                              PHIDP_PREPARSED_DATA PreparsedData, PCHAR Report,
+                                              ULONG ReportLength);
+using PHidP_GetScaledUsageValue = NTSTATUS(WINAPI*)(HIDP_REPORT_TYPE ReportType, USAGE UsagePage,
+                                                    USHORT LinkCollection, USAGE Usage,
+                                                    PLONG UsageValue,
+                                                    PHIDP_PREPARSED_DATA PreparsedData,
+                                                    PCHAR Report, ULONG ReportLength);
 
 // A resolved entry point, typed with its function's signature. The detour
 // through a generic function pointer is the portable way to retype one.

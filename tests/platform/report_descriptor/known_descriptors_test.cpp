@@ -13,17 +13,10 @@
 #include <vector>
 
 #include "platform/report_descriptor/report_descriptor.h"
+#include "tests/platform/report_descriptor/descriptor_bytes.h"
 #include "tests/support/device_descriptors.h"
 
 namespace {
-
-std::vector<std::uint8_t> FromHex(const std::string& hex) {
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 3) {
-    bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
 
 struct KnownDescriptor {
   const char* name;

@@ -6,7 +6,9 @@
 #include <span>
 #include <vector>
 
+#include "platform/hid_class/report_controls.h"
 #include "platform/report_descriptor/report_descriptor.h"
+#include "platform/report_descriptor/report_fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const ReportDescriptorParse parse = ParseReportDescriptor(std::span(data, size));
@@ -40,5 +42,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nodes += own.NumberLinkCollectionNodes;
   }
   if (nodes != whole.NumberLinkCollectionNodes) __builtin_trap();
+
+  // Field by field, the parse ends the same way; every field lies inside
+  // the length of its report type and names a collection that exists, and
+  // so does every control the HID class library makes of them.
+  ReportLayout layout;
+  const ReportDescriptorParse fields = ParseReportFields(std::span(data, size), layout);
+  if (fields.Error != parse.Error) __builtin_trap();
+  if (layout.Collections.size() != whole.NumberLinkCollectionNodes) __builtin_trap();
+  const std::uint64_t lengths[] = {whole.InputReportByteLength, whole.OutputReportByteLength,
+                                   whole.FeatureReportByteLength};
+  for (const ReportField& field : layout.Fields) {
+    const std::uint64_t end = field.BitOffset + std::uint64_t{field.BitSize} * field.ReportCount;
+    if (end > lengths[static_cast<int>(field.Kind)] * 8) __builtin_trap();
+    if (field.LinkCollection >= layout.Collections.size()) __builtin_trap();
+    if (field.Usages.size() > kMaxUsagesPerField) __builtin_trap();
+  }
+  const ReportControlsByType controls = BuildReportControls(layout);
+  for (int type = 0; type < 3; ++type) {
+    for (const auto* list : {&controls[type].Buttons, &controls[type].Values}) {
+      for (const ReportControl& c : *list) {
+        if (c.BitOffset + std::uint64_t{c.Positions} * c.BitSize > lengths[type] * 8)
+          __builtin_trap();
+        if (c.UsageMin > c.UsageMax) __builtin_trap();
+      }
+    }
+  }
   return 0;
 }
