@@ -9,9 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -69,8 +71,7 @@ std::unique_ptr<UhidDevice> UhidDevice::Create(const vbench::DeviceDescription& 
     close(fd);
     throw std::runtime_error(SystemError("pipe"));
   }
-  std::unique_ptr<UhidDevice> device(
-      new UhidDevice(fd, wake[0], wake[1], description.featureReports));
+  std::unique_ptr<UhidDevice> device(new UhidDevice(fd, wake[0], wake[1], description));
 
   auto event = std::make_unique<uhid_event>();
   *event = uhid_event{};
@@ -104,8 +105,14 @@ std::unique_ptr<UhidDevice> UhidDevice::Create(const vbench::DeviceDescription& 
   return device;
 }
 
-UhidDevice::UhidDevice(int fd, int wakeRead, int wakeWrite, vbench::FeatureAnswer answer)
-    : fd_(fd), wakeRead_(wakeRead), wakeWrite_(wakeWrite), answer_(answer) {}
+UhidDevice::UhidDevice(int fd, int wakeRead, int wakeWrite,
+                       const vbench::DeviceDescription& description)
+    : fd_(fd),
+      wakeRead_(wakeRead),
+      wakeWrite_(wakeWrite),
+      description_(description),
+      sequence_(description_),
+      inputAnswers_(description_) {}
 
 UhidDevice::~UhidDevice() {
   Stop();
@@ -135,48 +142,127 @@ std::vector<std::vector<std::uint8_t>> UhidDevice::FeatureReports() const {
   return featureReports_;
 }
 
+std::vector<UhidDevice::OutputReport> UhidDevice::OutputReports() const {
+  std::lock_guard lock(mutex_);
+  return outputReports_;
+}
+
+std::uint64_t UhidDevice::InputReportsSent() const {
+  std::lock_guard lock(mutex_);
+  return inputReportsSent_;
+}
+
 void UhidDevice::Serve() {
-  // Large (it holds a whole descriptor): not on the thread's stack.
+  // Large (each holds a whole report): not on the thread's stack.
   auto event = std::make_unique<uhid_event>();
   auto reply = std::make_unique<uhid_event>();
   for (;;) {
+    int timeout = -1;  // milliseconds until the next input report is due
+    if (const auto due = sequence_.NextDue()) {
+      const auto wait =
+          std::chrono::ceil<std::chrono::milliseconds>(*due - vbench::SequenceClock::now());
+      timeout = static_cast<int>(std::clamp<std::int64_t>(wait.count(), 0, INT_MAX));
+    }
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
+    if (poll(fds, 2, timeout) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents != 0) return;
-    if (read(fd_, event.get(), sizeof *event) <= 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return;
+    // The kernel's events come first: an UHID_CLOSE already there stops the
+    // sequence before it sends again.
+    if (fds[0].revents & POLLIN) {
+      if (read(fd_, event.get(), sizeof *event) <= 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        return;
+      }
+      Answer(*event, *reply);
+      continue;
     }
-    // A refusal as the transport reports it: a stalled control request, or
-    // a device that has gone.
-    const std::uint32_t refusal = answer_ == vbench::FeatureAnswer::Stall  ? EPIPE
-                                  : answer_ == vbench::FeatureAnswer::Gone ? ENODEV
-                                                                           : 0;
-    *reply = uhid_event{};
-    if (event->type == UHID_SET_REPORT) {
-      if (refusal == 0 && event->u.set_report.rtype == UHID_FEATURE_REPORT) {
+    if (fds[0].revents != 0) return;
+    SendDueInputReports(*reply);
+  }
+}
+
+void UhidDevice::SendDueInputReports(uhid_event& event) {
+  while (const vbench::InputReport* report = sequence_.TakeDue(vbench::SequenceClock::now())) {
+    event = uhid_event{};
+    event.type = UHID_INPUT2;
+    event.u.input2.size = static_cast<std::uint16_t>(report->bytes.size());
+    std::copy(report->bytes.begin(), report->bytes.end(), event.u.input2.data);
+    if (!Send(fd_, event)) return;
+    inputAnswers_.Sent(*report);
+    std::lock_guard lock(mutex_);
+    ++inputReportsSent_;
+  }
+}
+
+void UhidDevice::Answer(const uhid_event& event, uhid_event& reply) {
+  // A refusal as the transport reports it: a stalled control request, or
+  // a device that has gone. The kernel turns any into EIO.
+  const auto answer = description_.featureReports;
+  const std::uint16_t featureRefusal = answer == vbench::FeatureAnswer::Stall  ? EPIPE
+                                       : answer == vbench::FeatureAnswer::Gone ? ENODEV
+                                                                               : 0;
+  reply = uhid_event{};
+  switch (event.type) {
+    case UHID_OPEN:
+      sequence_.Start(vbench::SequenceClock::now());
+      break;
+    case UHID_CLOSE:
+      sequence_.Stop();
+      break;
+    case UHID_OUTPUT: {
+      const std::uint8_t* data = &event.u.output.data[0];
+      std::lock_guard lock(mutex_);
+      outputReports_.push_back(
+          {{data, data + std::min<std::size_t>(event.u.output.size, UHID_DATA_MAX)},
+           Transfer::Output});
+      break;
+    }
+    case UHID_SET_REPORT: {
+      const std::uint8_t* data = &event.u.set_report.data[0];
+      const std::vector<std::uint8_t> bytes(
+          data, data + std::min<std::size_t>(event.u.set_report.size, UHID_DATA_MAX));
+      std::uint16_t refusal = 0;
+      if (event.u.set_report.rtype == UHID_FEATURE_REPORT) {
+        refusal = featureRefusal;
         std::lock_guard lock(mutex_);
-        const std::uint8_t* data = &event->u.set_report.data[0];
-        featureReports_.emplace_back(
-            data, data + std::min<std::size_t>(event->u.set_report.size, UHID_DATA_MAX));
+        if (refusal == 0) featureReports_.push_back(bytes);
+      } else if (event.u.set_report.rtype == UHID_OUTPUT_REPORT) {
+        std::lock_guard lock(mutex_);
+        outputReports_.push_back({bytes, Transfer::SetReport});
+      } else {
+        refusal = EPIPE;  // an input report is the device's to send
       }
-      reply->type = UHID_SET_REPORT_REPLY;
-      reply->u.set_report_reply.id = event->u.set_report.id;
-      reply->u.set_report_reply.err = static_cast<std::uint16_t>(refusal);
-      Send(fd_, *reply);
-    } else if (event->type == UHID_GET_REPORT) {
-      reply->type = UHID_GET_REPORT_REPLY;
-      reply->u.get_report_reply.id = event->u.get_report.id;
-      reply->u.get_report_reply.err = static_cast<std::uint16_t>(refusal);
-      if (refusal == 0) {
-        reply->u.get_report_reply.size = 1;
-        reply->u.get_report_reply.data[0] = event->u.get_report.rnum;
-      }
-      Send(fd_, *reply);
+      reply.type = UHID_SET_REPORT_REPLY;
+      reply.u.set_report_reply.id = event.u.set_report.id;
+      reply.u.set_report_reply.err = refusal;
+      Send(fd_, reply);
+      break;
     }
+    case UHID_GET_REPORT: {
+      reply.type = UHID_GET_REPORT_REPLY;
+      reply.u.get_report_reply.id = event.u.get_report.id;
+      std::optional<std::vector<std::uint8_t>> report;
+      std::uint16_t refusal = EPIPE;
+      if (event.u.get_report.rtype == UHID_FEATURE_REPORT) {
+        refusal = featureRefusal;
+        if (refusal == 0) report = std::vector<std::uint8_t>{event.u.get_report.rnum};
+      } else if (event.u.get_report.rtype == UHID_INPUT_REPORT) {
+        report = inputAnswers_.Answer(event.u.get_report.rnum);
+      }
+      if (report) {
+        reply.u.get_report_reply.size = static_cast<std::uint16_t>(report->size());
+        std::copy(report->begin(), report->end(), reply.u.get_report_reply.data);
+      } else {
+        reply.u.get_report_reply.err = refusal;
+      }
+      Send(fd_, reply);
+      break;
+    }
+    default:
+      break;
   }
 }
 

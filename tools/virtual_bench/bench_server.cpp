@@ -191,7 +191,109 @@ struct FuseHandlers {
     } else {
       fi->direct_io = 1;
     }
-    fuse_reply_open(req, fi);
+    if (node->kind != NodeKind::DeviceNode) {
+      fuse_reply_open(req, fi);
+      return;
+    }
+    fi->nonseekable = 1;
+    fi->fh = server.nextFile_++;
+    server.openFiles_.emplace(fi->fh, BenchServer::OpenFile{node->device, {}, {}, nullptr});
+    // The first opener starts the device's input reports, as UHID_OPEN does.
+    BenchServer::DeviceInput& input = server.inputs_[node->device];
+    if (input.openers++ == 0) {
+      input.sequence.Start(SequenceClock::now());
+      server.inputsChanged_.notify_all();
+    }
+    // An open whose caller has gone is never released: undo it here.
+    if (fuse_reply_open(req, fi) != 0) server.CloseFile(fi->fh);
+  }
+
+  static void Release(fuse_req_t req, fuse_ino_t inode, fuse_file_info* fi) {
+    BenchServer& server = Server(req);
+    const TreeNode* node = server.tree_.Find(inode);
+    if (node != nullptr && node->kind == NodeKind::DeviceNode) {
+      std::lock_guard lock(server.mutex_);
+      server.CloseFile(fi->fh);
+    }
+    fuse_reply_err(req, 0);
+  }
+
+  // Called by libfuse with the request's own lock held, on the serving thread,
+  // when the reader's system call is interrupted (a signal, its process
+  // killed): a read still waiting is answered, so that nobody is kept.
+  static void InterruptRead(fuse_req_t req, void* data) {
+    BenchServer& server = *static_cast<BenchServer*>(data);
+    std::lock_guard lock(server.mutex_);
+    for (auto& [id, file] : server.openFiles_) {
+      const auto waiting = std::find_if(file.waitingReads.begin(), file.waitingReads.end(),
+                                        [req](const auto& read) { return read.first == req; });
+      if (waiting != file.waitingReads.end()) {
+        file.waitingReads.erase(waiting);
+        fuse_reply_err(req, EINTR);
+        return;
+      }
+    }
+  }
+
+  // One queued input report per read, cut to the reader's room, as hidraw
+  // gives it; with none queued, EIO once the device has gone, EAGAIN for a
+  // non-blocking reader, else the read waits for the next report.
+  static void ReadInputReport(fuse_req_t req, size_t size, fuse_file_info* fi) {
+    BenchServer& server = Server(req);
+    // Before the mutex is taken: libfuse takes the request's lock first, and
+    // then InterruptRead takes the mutex.
+    fuse_req_interrupt_func(req, InterruptRead, &server);
+    if (fuse_req_interrupted(req)) {
+      fuse_reply_err(req, EINTR);
+      return;
+    }
+    std::lock_guard lock(server.mutex_);
+    const auto found = server.openFiles_.find(fi->fh);
+    if (found == server.openFiles_.end()) {
+      fuse_reply_err(req, EBADF);
+      return;
+    }
+    BenchServer::OpenFile& file = found->second;
+    if (!file.queue.empty()) {
+      const std::vector<std::uint8_t>& report = file.queue.front();
+      fuse_reply_buf(req, reinterpret_cast<const char*>(report.data()),
+                     std::min(size, report.size()));
+      file.queue.pop_front();
+    } else if (server.removed_[file.device]) {
+      fuse_reply_err(req, EIO);
+    } else if (fi->flags & O_NONBLOCK) {
+      fuse_reply_err(req, EAGAIN);
+    } else {
+      file.waitingReads.emplace_back(req, size);
+    }
+  }
+
+  static void Poll(fuse_req_t req, fuse_ino_t inode, fuse_file_info* fi, fuse_pollhandle* handle) {
+    BenchServer& server = Server(req);
+    const TreeNode* node = server.tree_.Find(inode);
+    if (node == nullptr || node->kind != NodeKind::DeviceNode) {
+      if (handle != nullptr) fuse_pollhandle_destroy(handle);
+      fuse_reply_poll(req, POLLIN | POLLRDNORM | POLLOUT | POLLWRNORM);  // as any file
+      return;
+    }
+    std::lock_guard lock(server.mutex_);
+    const auto found = server.openFiles_.find(fi->fh);
+    if (found == server.openFiles_.end()) {
+      if (handle != nullptr) fuse_pollhandle_destroy(handle);
+      fuse_reply_err(req, EBADF);
+      return;
+    }
+    BenchServer::OpenFile& file = found->second;
+    if (handle != nullptr) {
+      if (file.poll != nullptr) fuse_pollhandle_destroy(file.poll);
+      file.poll = handle;
+    }
+    // As hidraw_poll: always writable; readable with a report queued; error
+    // and hang-up once the device has gone.
+    unsigned events = POLLOUT | POLLWRNORM;
+    if (!file.queue.empty()) events |= POLLIN | POLLRDNORM;
+    if (server.removed_[file.device]) events |= POLLERR | POLLHUP;
+    fuse_reply_poll(req, events);
   }
 
   static void Init(void*, fuse_conn_info* connection) {
@@ -199,7 +301,8 @@ struct FuseHandlers {
     if (connection->capable & FUSE_CAP_CACHE_SYMLINKS) connection->want |= FUSE_CAP_CACHE_SYMLINKS;
   }
 
-  static void Read(fuse_req_t req, fuse_ino_t inode, size_t size, off_t offset, fuse_file_info*) {
+  static void Read(fuse_req_t req, fuse_ino_t inode, size_t size, off_t offset,
+                   fuse_file_info* fi) {
     BenchServer& server = Server(req);
     const TreeNode* node = server.tree_.Find(inode);
     if (node == nullptr) {
@@ -221,13 +324,32 @@ struct FuseHandlers {
         fuse_reply_err(req, EIO);
       }
     } else {
-      // No input reports ever arrive on a virtual device.
-      fuse_reply_err(req, EAGAIN);
+      ReadInputReport(req, size, fi);
     }
   }
 
-  static void Write(fuse_req_t req, fuse_ino_t, const char*, size_t, off_t, fuse_file_info*) {
-    fuse_reply_err(req, EINVAL);
+  // An output report, as hidraw's write() takes it: ID byte first.
+  static void Write(fuse_req_t req, fuse_ino_t inode, const char* data, size_t size, off_t,
+                    fuse_file_info*) {
+    BenchServer& server = Server(req);
+    const TreeNode* node = server.tree_.Find(inode);
+    if (node == nullptr || node->kind != NodeKind::DeviceNode) {
+      fuse_reply_err(req, EINVAL);
+      return;
+    }
+    std::lock_guard lock(server.mutex_);
+    int error = server.removed_[node->device] ? ENODEV : OutputReportError(size);
+    if (error == 0) {
+      const DeviceDescription& device = server.devices_[node->device];
+      error = server.log_.Record(node->device, "hidraw" + std::to_string(device.node),
+                                 std::span(reinterpret_cast<const std::uint8_t*>(data), size),
+                                 ReportKind::Output);
+    }
+    if (error != 0) {
+      fuse_reply_err(req, error);
+    } else {
+      fuse_reply_write(req, size);
+    }
   }
 
   // HIDIOCGRDESC is an _IOR command, so FUSE hands the server nothing of the
@@ -275,7 +397,7 @@ struct FuseHandlers {
       }
       const std::span<const std::uint8_t> in(static_cast<const std::uint8_t*>(inBuffer), inSize);
       answer = AnswerHidrawIoctl(server.devices_[node->device], node->device, cmd, in, outSize,
-                                 server.log_);
+                                 server.log_, server.inputs_[node->device].answers);
     }
     if (answer.error != 0) {
       fuse_reply_err(req, answer.error);
@@ -298,6 +420,8 @@ fuse_lowlevel_ops MakeOperations() {
   operations.open = FuseHandlers::Open;
   operations.read = FuseHandlers::Read;
   operations.write = FuseHandlers::Write;
+  operations.release = FuseHandlers::Release;
+  operations.poll = FuseHandlers::Poll;
   operations.opendir = FuseHandlers::OpenDir;
   operations.readdir = FuseHandlers::ReadDir;
   operations.ioctl = FuseHandlers::Ioctl;
@@ -313,7 +437,10 @@ BenchServer::BenchServer(std::vector<DeviceDescription> devices)
       tree_(devices_),
       startTime_(static_cast<long>(std::time(nullptr))),
       removed_(devices_.size(), false),
-      requestsRead_(SharedRequestCounter()) {}
+      requestsRead_(SharedRequestCounter()) {
+  inputs_.reserve(devices_.size());
+  for (const DeviceDescription& device : devices_) inputs_.emplace_back(device);
+}
 
 BenchServer::~BenchServer() {
   Stop();
@@ -356,6 +483,7 @@ void BenchServer::Mount(const std::string& root) {
     throw std::runtime_error(std::string("eventfd: ") + std::strerror(error));
   }
   thread_ = std::thread([this] { Serve(); });
+  sender_ = std::thread([this] { SendInputReports(); });
 
   struct stat st;
   if (stat((root + "/sys").c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -388,15 +516,98 @@ void BenchServer::Serve() {
   std::free(buffer.mem);
 }
 
+// Sends each device's input reports as they fall due, until Stop().
+void BenchServer::SendInputReports() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    const auto now = SequenceClock::now();
+    std::optional<SequenceClock::time_point> next;
+    for (std::size_t device = 0; device < inputs_.size(); ++device) {
+      InputReportSequence& sequence = inputs_[device].sequence;
+      while (const InputReport* report = sequence.TakeDue(now))
+        Deliver(static_cast<int>(device), *report);
+      if (const auto due = sequence.NextDue(); due && (!next || *due < *next)) next = due;
+    }
+    if (next) {
+      inputsChanged_.wait_until(lock, *next);
+    } else {
+      inputsChanged_.wait(lock);
+    }
+  }
+}
+
+// To every file open on the device at this moment: to a read waiting for it,
+// else into the file's queue, unless that is full (then dropped, as hidraw
+// drops it).
+void BenchServer::Deliver(int device, const InputReport& report) {
+  for (auto& [id, file] : openFiles_) {
+    if (file.device != device) continue;
+    bool answered = false;
+    while (!answered && !file.waitingReads.empty()) {
+      const auto [req, room] = file.waitingReads.front();
+      file.waitingReads.pop_front();
+      // Fails only where the reader has gone meanwhile.
+      answered = fuse_reply_buf(req, reinterpret_cast<const char*>(report.bytes.data()),
+                                std::min(room, report.bytes.size())) == 0;
+    }
+    if (!answered && file.queue.size() < InputQueueLength) file.queue.push_back(report.bytes);
+    if (file.poll != nullptr && session_ != nullptr) fuse_lowlevel_notify_poll(file.poll);
+  }
+  inputs_[device].answers.Sent(report);
+  ++inputs_[device].sent;
+}
+
+void BenchServer::FailWaitingReads(OpenFile& file, int error) {
+  for (const auto& [req, room] : file.waitingReads) fuse_reply_err(req, error);
+  file.waitingReads.clear();
+}
+
+void BenchServer::CloseFile(std::uint64_t id) {
+  const auto found = openFiles_.find(id);
+  if (found == openFiles_.end()) return;
+  OpenFile& file = found->second;
+  FailWaitingReads(file, EBADF);
+  if (file.poll != nullptr) fuse_pollhandle_destroy(file.poll);
+  // The last close stops the device's input reports, as UHID_CLOSE does.
+  if (--inputs_[file.device].openers == 0) inputs_[file.device].sequence.Stop();
+  openFiles_.erase(found);
+}
+
+int BenchServer::DeviceIndex(int node) const {
+  const auto found = std::find_if(devices_.begin(), devices_.end(),
+                                  [node](const DeviceDescription& d) { return d.node == node; });
+  if (found == devices_.end())
+    throw std::invalid_argument("the bench has no device hidraw" + std::to_string(node));
+  return static_cast<int>(found - devices_.begin());
+}
+
 void BenchServer::Stop() {
   // First, so that the session's device is the bench's alone again: closing
   // it then aborts the connection.
   stallGuard_.reset();
   if (session_ == nullptr) return;
+  if (sender_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    inputsChanged_.notify_all();
+    sender_.join();
+  }
   if (thread_.joinable()) {
     const std::uint64_t wake = 1;
     [[maybe_unused]] const auto written = write(stopEvent_, &wake, sizeof wake);
     thread_.join();
+  }
+  {
+    // Nothing answers from now on: reads still waiting end as on a device
+    // that has gone, and what waits for a poll is let go.
+    std::lock_guard lock(mutex_);
+    for (auto& [id, file] : openFiles_) {
+      FailWaitingReads(file, EIO);
+      if (file.poll != nullptr) fuse_pollhandle_destroy(file.poll);
+      file.poll = nullptr;
+    }
   }
   // Closing the session's device aborts the connection, so handles still
   // open fail at once; the unmount is lazy (MNT_DETACH) for the same reason.
@@ -409,18 +620,33 @@ void BenchServer::Stop() {
 
 std::vector<FeatureReportLog::Report> BenchServer::FeatureReports() const {
   std::lock_guard lock(mutex_);
-  return log_.Reports();
+  return log_.Reports(ReportKind::Feature);
+}
+
+std::vector<FeatureReportLog::Report> BenchServer::OutputReports() const {
+  std::lock_guard lock(mutex_);
+  return log_.Reports(ReportKind::Output);
+}
+
+std::uint64_t BenchServer::InputReportsSent(int node) const {
+  const int device = DeviceIndex(node);
+  std::lock_guard lock(mutex_);
+  return inputs_[device].sent;
 }
 
 void BenchServer::RemoveDevice(int node) {
-  const auto found = std::find_if(devices_.begin(), devices_.end(),
-                                  [node](const DeviceDescription& d) { return d.node == node; });
-  if (found == devices_.end())
-    throw std::invalid_argument("the bench has no device hidraw" + std::to_string(node));
-  const auto device = static_cast<int>(found - devices_.begin());
+  const int device = DeviceIndex(node);
   {
     std::lock_guard lock(mutex_);
     removed_[device] = true;
+    // As hidraw: a reader waiting gets EIO; one with reports still queued
+    // reads them first. Pollers wake to the error.
+    inputs_[device].sequence.Stop();
+    for (auto& [id, file] : openFiles_) {
+      if (file.device != device) continue;
+      FailWaitingReads(file, EIO);
+      if (file.poll != nullptr && session_ != nullptr) fuse_lowlevel_notify_poll(file.poll);
+    }
   }
   // The kernel keeps names it has looked up and listings it has read: drop
   // the names that lead into the device, so that its paths fail at once,

@@ -3,21 +3,33 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tools/virtual_bench/bench_tree.h"
 #include "tools/virtual_bench/device_description.h"
 #include "tools/virtual_bench/feature_report_log.h"
+#include "tools/virtual_bench/input_report_sequence.h"
 #include "tools/virtual_bench/stall_guard.h"
 
 struct fuse_session;
+struct fuse_req;
+struct fuse_pollhandle;
 
 namespace vbench {
+
+// How many input reports wait for a reader on one open file: hidraw's ring of
+// HIDRAW_BUFFER_SIZE (64) keeps a slot free, and a report that finds it full
+// is dropped.
+inline constexpr std::size_t InputQueueLength = 63;
 
 class BenchServer {
  public:
@@ -35,13 +47,39 @@ class BenchServer {
   void GuardAgainstStalls();
 
   std::vector<FeatureReportLog::Report> FeatureReports() const;
+  std::vector<FeatureReportLog::Report> OutputReports() const;
+  // How many input reports device hidrawN has sent since the bench started.
+  std::uint64_t InputReportsSent(int node) const;
   void RemoveDevice(int node);
 
  private:
   friend struct FuseHandlers;
 
+  // A device node opened: like hidraw, each open file has its own queue.
+  struct OpenFile {
+    int device;
+    std::deque<std::vector<std::uint8_t>> queue;
+    // Blocking reads not answered yet (the request and the room it has),
+    // answered by the thread that delivers the next report.
+    std::deque<std::pair<fuse_req*, std::size_t>> waitingReads;
+    fuse_pollhandle* poll = nullptr;  // whom to tell when a report comes
+  };
+  struct DeviceInput {
+    explicit DeviceInput(const DeviceDescription& device) : sequence(device), answers(device) {}
+    InputReportSequence sequence;
+    InputReportAnswers answers;
+    int openers = 0;
+    std::uint64_t sent = 0;
+  };
+
   void Serve();
+  void SendInputReports();
+  int DeviceIndex(int node) const;           // throws std::invalid_argument
   bool Visible(const TreeNode& node) const;  // caller holds mutex_
+  // These three: caller holds mutex_.
+  void Deliver(int device, const InputReport& report);
+  void FailWaitingReads(OpenFile& file, int error);
+  void CloseFile(std::uint64_t id);
 
   const std::vector<DeviceDescription> devices_;
   const BenchTree tree_;
@@ -50,6 +88,12 @@ class BenchServer {
   mutable std::mutex mutex_;
   std::vector<bool> removed_;  // by device index
   FeatureReportLog log_;
+  std::vector<DeviceInput> inputs_;              // by device index
+  std::map<std::uint64_t, OpenFile> openFiles_;  // by the open's file handle
+  std::uint64_t nextFile_ = 1;
+  std::condition_variable inputsChanged_;
+  bool stopping_ = false;
+  std::thread sender_;
 
   // How many requests the serving thread has read; shared with the guard.
   std::atomic<std::uint64_t>* const requestsRead_;

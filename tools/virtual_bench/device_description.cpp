@@ -3,15 +3,19 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
 #include <stdexcept>
+
+#include "tools/virtual_bench/input_report_ids.h"
 
 namespace vbench {
 namespace {
 
 using Json = nlohmann::json;
 
-// The file's own structure is two deep (an array of objects) and its values
-// are plain: deeper nesting is a mistake, refused as the parser meets it.
+// The file's own structure is four deep at most (an array of devices, whose
+// inputReports is an array of objects) and its other values are plain: deeper
+// nesting is a mistake, refused as the parser meets it.
 constexpr int MaxNesting = 8;
 
 // Builds messages of the form: device 2 (node 5), field "vendor_id": ...
@@ -101,7 +105,10 @@ std::string ReadString(const Json& value, const std::string& field, const FieldE
   return value.get<std::string>();
 }
 
+// Hex bytes, blanks or commas between them optional; `what` names them in
+// the messages ("report descriptor"), `maxSize` is the kernel's limit.
 std::vector<std::uint8_t> ReadHexBytes(const Json& value, const std::string& field,
+                                       const std::string& what, std::size_t maxSize,
                                        const FieldError& error) {
   std::string text = ReadString(value, field, error);
   std::vector<std::uint8_t> bytes;
@@ -125,10 +132,10 @@ std::vector<std::uint8_t> ReadHexBytes(const Json& value, const std::string& fie
     }
   }
   if (high) error.Throw(field, "odd number of hex digits at the end");
-  if (bytes.empty()) error.Throw(field, "the report descriptor is empty");
-  if (bytes.size() > MaxReportDescriptorSize) {
+  if (bytes.empty()) error.Throw(field, "the " + what + " is empty");
+  if (bytes.size() > maxSize) {
     error.Throw(field, std::to_string(bytes.size()) + " bytes, more than the kernel's limit of " +
-                           std::to_string(MaxReportDescriptorSize));
+                           std::to_string(maxSize));
   }
   return bytes;
 }
@@ -163,11 +170,64 @@ bool ReadUsbParent(const Json& value, Bus bus, const FieldError& error) {
   return parent;
 }
 
+// The scripted input reports. Each must be one the kernel would pass on: an
+// ID the descriptor gives an input report, or none where it gives none.
+std::vector<InputReport> ReadInputReports(const Json& value,
+                                          std::span<const std::uint8_t> descriptor,
+                                          const FieldError& error) {
+  if (!value.is_array())
+    error.Throw("inputReports",
+                "expected an array of {\"delayMs\", \"bytes\"}, got " + Quote(value));
+  const InputReportIds declared = DeclaredInputReports(descriptor);
+  std::vector<InputReport> reports;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const std::string field = "inputReports[" + std::to_string(i) + "]";
+    const Json& entry = value[i];
+    if (!entry.is_object())
+      error.Throw(field, "expected an object {\"delayMs\", \"bytes\"}, got " + Quote(entry));
+    for (const auto& [key, member] : entry.items()) {
+      if (key != "delayMs" && key != "bytes") error.Throw(field + "." + key, "unknown field");
+    }
+    for (const char* key : {"delayMs", "bytes"}) {
+      if (!entry.contains(key)) error.Throw(field + "." + key, "missing");
+    }
+    InputReport report;
+    report.delayMs = static_cast<std::uint32_t>(
+        ReadNumber(entry.at("delayMs"), field + ".delayMs", MaxInputReportDelayMs, error));
+    report.bytes =
+        ReadHexBytes(entry.at("bytes"), field + ".bytes", "input report", MaxReportSize, error);
+    const std::uint8_t id = declared.numbered ? report.bytes[0] : 0;
+    if (!declared.ids.contains(id)) {
+      error.Throw(field + ".bytes",
+                  declared.numbered
+                      ? "the report descriptor has no input report with ID " + std::to_string(id) +
+                            " (the first byte), so the kernel would drop it"
+                      : "the report descriptor has no input report, so the kernel would drop it");
+    }
+    reports.push_back(std::move(report));
+  }
+  return reports;
+}
+
+bool ReadLoop(const Json& value, const std::vector<InputReport>& reports, const FieldError& error) {
+  if (!value.is_boolean()) error.Throw("loopInputReports", "expected true or false");
+  const bool loop = value.get<bool>();
+  std::uint64_t cycle = 0;
+  for (const InputReport& report : reports) cycle += report.delayMs;
+  // Round and round without a pause, the device would do nothing but send.
+  if (loop && cycle == 0) {
+    error.Throw("loopInputReports",
+                reports.empty() ? "no inputReports to loop"
+                                : "a loop needs a delayMs above 0 somewhere in inputReports");
+  }
+  return loop;
+}
+
 const std::set<std::string>& KnownFields() {
   static const std::set<std::string> fields = {
       "node",         "bus",     "vendor_id",         "product_id",      "version",
       "manufacturer", "product", "report_descriptor", "feature_reports", "open",
-      "usb_parent",   "comment"};
+      "usb_parent",   "comment", "inputReports",      "loopInputReports"};
   return fields;
 }
 
@@ -215,7 +275,14 @@ DeviceDescription ReadDevice(const Json& object, std::size_t index) {
   if (object.contains("product")) {
     device.product = ReadString(object.at("product"), "product", error);
   }
-  device.reportDescriptor = ReadHexBytes(required("report_descriptor"), "report_descriptor", error);
+  device.reportDescriptor = ReadHexBytes(required("report_descriptor"), "report_descriptor",
+                                         "report descriptor", MaxReportDescriptorSize, error);
+  device.numberedInputReports = DeclaredInputReports(device.reportDescriptor).numbered;
+  if (object.contains("inputReports"))
+    device.inputReports =
+        ReadInputReports(object.at("inputReports"), device.reportDescriptor, error);
+  if (object.contains("loopInputReports"))
+    device.loopInputReports = ReadLoop(object.at("loopInputReports"), device.inputReports, error);
   if (object.contains("feature_reports")) {
     device.featureReports = ReadFeatureAnswer(object.at("feature_reports"), error);
   }

@@ -14,6 +14,15 @@ enum class Bus { Usb, Bluetooth, I2c, Virtual };
 // How a device answers HIDIOCSFEATURE/HIDIOCGFEATURE.
 enum class FeatureAnswer { Accept, Stall, Gone };
 
+// One report of the device's scripted input: sent `delayMs` after the one
+// before it (the first: after the device is opened), as the device sends it.
+struct InputReport {
+  std::uint32_t delayMs = 0;
+  std::vector<std::uint8_t>
+      bytes;  // report ID first only when the device numbers its input reports
+  bool operator==(const InputReport&) const = default;
+};
+
 struct DeviceDescription {
   int node = 0;  // the N of hidrawN
   Bus bus = Bus::Usb;
@@ -28,10 +37,22 @@ struct DeviceDescription {
   std::vector<std::uint8_t> reportDescriptor;
   FeatureAnswer featureReports = FeatureAnswer::Accept;
   bool openDenied = false;
+  // The reports the device sends while it is open, in order; again from the
+  // first after the last one when loopInputReports is set.
+  std::vector<InputReport> inputReports;
+  bool loopInputReports = false;
+  // Whether its input reports start with a report ID, as the descriptor
+  // says (the kernel's "numbered" input reports).
+  bool numberedInputReports = false;
 };
 
 // Largest report descriptor the kernel keeps (HID_MAX_DESCRIPTOR_SIZE).
 inline constexpr std::size_t MaxReportDescriptorSize = 4096;
+// Largest report that a uhid device can send or receive (UHID_DATA_MAX); the
+// same bound serves the virtual bench, so that one description suits both.
+inline constexpr std::size_t MaxReportSize = 4096;
+// Longest delay between two input reports: a day, in milliseconds.
+inline constexpr std::uint32_t MaxInputReportDelayMs = 24 * 60 * 60 * 1000;
 // hidraw minors stop below this (HIDRAW_MAX_DEVICES).
 inline constexpr int MaxNode = 63;
 

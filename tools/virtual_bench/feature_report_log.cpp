@@ -30,6 +30,9 @@ int UnnamedTemporaryFile() {
   return fd;
 }
 
+// What sets an output report's line apart; a feature report's line has none.
+constexpr std::string_view OutputTag = " output";
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -50,10 +53,11 @@ FeatureReportLog::~FeatureReportLog() {
 }
 
 int FeatureReportLog::Record(int device, const std::string& nodeName,
-                             std::span<const std::uint8_t> bytes) {
+                             std::span<const std::uint8_t> bytes, ReportKind kind) {
   static constexpr char hex[] = "0123456789abcdef";
   std::string line = nodeName;
-  line.reserve(nodeName.size() + 3 * bytes.size() + 1);
+  line.reserve(nodeName.size() + OutputTag.size() + 3 * bytes.size() + 1);
+  if (kind == ReportKind::Output) line += OutputTag;
   for (std::uint8_t byte : bytes) {
     line += ' ';
     line += hex[byte >> 4];
@@ -69,7 +73,8 @@ int FeatureReportLog::Record(int device, const std::string& nodeName,
     written += static_cast<std::size_t>(count);
   }
   size_ += line.size();
-  if (!bytes.empty()) last_[{device, bytes[0]}].assign(bytes.begin(), bytes.end());
+  if (kind == ReportKind::Feature && !bytes.empty())
+    last_[{device, bytes[0]}].assign(bytes.begin(), bytes.end());
   return 0;
 }
 
@@ -97,7 +102,7 @@ std::optional<std::string> FeatureReportLog::Read(std::uint64_t offset, std::siz
   return text;
 }
 
-std::vector<FeatureReportLog::Report> FeatureReportLog::Reports() const {
+std::vector<FeatureReportLog::Report> FeatureReportLog::Reports(ReportKind kind) const {
   std::vector<Report> reports;
   const auto text = Read(0, static_cast<std::size_t>(size_));
   if (!text) return reports;
@@ -109,6 +114,9 @@ std::vector<FeatureReportLog::Report> FeatureReportLog::Reports() const {
     const std::size_t space = line.find(' ');
     Report report{std::string(line.substr(0, space)), {}};
     line.remove_prefix(space == std::string_view::npos ? line.size() : space);
+    const bool output = line.starts_with(OutputTag);
+    if (output) line.remove_prefix(OutputTag.size());
+    if (output != (kind == ReportKind::Output)) continue;
     // " xx" per byte, as Record writes it.
     for (; line.size() >= 3; line.remove_prefix(3))
       report.second.push_back(

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "tools/virtual_bench/bench_tree.h"
@@ -64,11 +65,28 @@ int FeatureError(const DeviceDescription& device, std::size_t length) {
   return 0;
 }
 
+// HIDIOCGINPUT: the report the device answers with, cut to the caller's
+// length as hidraw cuts it; a device without that report refuses as a USB
+// device stalls the request.
+IoctlAnswer RequestedInputReport(const InputReportAnswers& inputs, std::span<const std::uint8_t> in,
+                                 std::size_t length, std::size_t outSize) {
+  if (length < 2) return Failure(EINVAL);  // as for feature reports
+  if (in.empty()) return Failure(EFAULT);
+  std::optional<std::vector<std::uint8_t>> report = inputs.Answer(in[0]);
+  if (!report) return Failure(EPIPE);
+  report->resize(std::min({report->size(), length, outSize}));
+  return IoctlAnswer{0, static_cast<int>(report->size()), std::move(*report)};
+}
+
 }  // namespace
+
+int OutputReportError(std::size_t length) {
+  return length < 2 || length > MaxReportSize ? EINVAL : 0;
+}
 
 IoctlAnswer AnswerHidrawIoctl(const DeviceDescription& device, int deviceIndex, unsigned cmd,
                               std::span<const std::uint8_t> in, std::size_t outSize,
-                              FeatureReportLog& log) {
+                              FeatureReportLog& log, const InputReportAnswers& inputs) {
   switch (cmd) {
     case HIDIOCGRDESCSIZE:
       return Struct(static_cast<int>(device.reportDescriptor.size()), outSize);
@@ -95,6 +113,16 @@ IoctlAnswer AnswerHidrawIoctl(const DeviceDescription& device, int deviceIndex, 
       if (in.size() < length) return Failure(EFAULT);
       if (const int error =
               log.Record(deviceIndex, "hidraw" + std::to_string(device.node), in.first(length)))
+        return Failure(error);
+      return IoctlAnswer{0, static_cast<int>(length), {}};
+    }
+    if (number == _IOC_NR(HIDIOCGINPUT(0)))
+      return RequestedInputReport(inputs, in, length, outSize);
+    if (number == _IOC_NR(HIDIOCSOUTPUT(0))) {
+      if (const int error = OutputReportError(length)) return Failure(error);
+      if (in.size() < length) return Failure(EFAULT);
+      if (const int error = log.Record(deviceIndex, "hidraw" + std::to_string(device.node),
+                                       in.first(length), ReportKind::Output))
         return Failure(error);
       return IoctlAnswer{0, static_cast<int>(length), {}};
     }

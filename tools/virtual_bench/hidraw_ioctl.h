@@ -9,6 +9,7 @@
 
 #include "tools/virtual_bench/device_description.h"
 #include "tools/virtual_bench/feature_report_log.h"
+#include "tools/virtual_bench/input_report_sequence.h"
 
 namespace vbench {
 
@@ -23,6 +24,11 @@ struct IoctlAnswer {
 // `outSize` is the room the command's size gives for the answer.
 IoctlAnswer AnswerHidrawIoctl(const DeviceDescription& device, int deviceIndex, unsigned cmd,
                               std::span<const std::uint8_t> in, std::size_t outSize,
-                              FeatureReportLog& log);
+                              FeatureReportLog& log, const InputReportAnswers& inputs);
+
+// Why an output report of this length is refused (EINVAL), or 0: hidraw takes
+// no less than the ID and one byte, uhid no more than UHID_DATA_MAX. For
+// write() and HIDIOCSOUTPUT alike, which hidraw sends the same way.
+int OutputReportError(std::size_t length);
 
 }  // namespace vbench

@@ -77,6 +77,14 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> VirtualBench::Fea
   return server_->FeatureReports();
 }
 
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> VirtualBench::OutputReports() const {
+  return server_->OutputReports();
+}
+
+std::uint64_t VirtualBench::InputReportsSent(int node) const {
+  return server_->InputReportsSent(node);
+}
+
 void VirtualBench::RemoveDevice(int node) {
   server_->RemoveDevice(node);
 }

@@ -47,9 +47,17 @@ class VirtualBench {
   // Every feature report received so far, in order: node name ("hidraw3")
   // and bytes.
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FeatureReports() const;
+  // Every output report received so far (write() and HIDIOCSOUTPUT), in
+  // order: node name and bytes, report ID first.
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> OutputReports() const;
+
+  // How many of its input reports device hidrawN has sent so far, to
+  // whoever had it open. Throws std::invalid_argument as RemoveDevice.
+  std::uint64_t InputReportsSent(int node) const;
 
   // Makes device hidrawN vanish: its sysfs entries and dev node disappear;
-  // ioctls on handles already open fail with ENODEV. Throws
+  // ioctls and writes on handles already open fail with ENODEV, reads with
+  // EIO once their queued reports are read, and polls show POLLERR|POLLHUP. Throws
   // std::invalid_argument for a node the bench does not serve.
   void RemoveDevice(int node);
 

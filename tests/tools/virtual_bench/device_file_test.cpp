@@ -30,6 +30,19 @@ std::string Devices(const std::string& first, const std::string& second = "") {
   return text + "]";
 }
 
+// A device whose descriptor gives input report ID 1 (numbered) or one input
+// report without an ID, with these extra fields.
+std::string Numbered(const std::string& fields) {
+  return R"("bus": "usb", "vendor_id": 1, "product_id": 2, )"
+         R"("report_descriptor": "06 00 FF 09 01 A1 01 85 01 75 08 95 02 09 01 81 02 C0", )" +
+         fields;
+}
+std::string Unnumbered(const std::string& fields) {
+  return R"("bus": "usb", "vendor_id": 1, "product_id": 2, )"
+         R"("report_descriptor": "06 00 FF 09 01 A1 01 75 08 95 02 09 01 81 02 C0", )" +
+         fields;
+}
+
 // COUNT copies of a good device, each without a node.
 std::string ManyDevices(int count) {
   std::string text = "[";
@@ -108,6 +121,44 @@ const std::vector<BadFile> BadFiles = {
      Devices(R"("bus": )" + std::string(1000000, '[') + std::string(1000000, ']') +
              R"(, "vendor_id": 1, "product_id": 2, "report_descriptor": "C0")"),
      "device 0, field \"bus\": values nested more than 8 deep"},
+    {"InputReportsNotAnArray", Devices(Numbered(R"("inputReports": {})")),
+     "device 0 (node 0), field \"inputReports\": expected an array"},
+    {"InputReportNotAnObject", Devices(Numbered(R"("inputReports": ["01 02 03"])")),
+     "field \"inputReports[0]\": expected an object"},
+    {"InputReportUnknownField",
+     Devices(Numbered(R"("inputReports": [{"delayMs": 0, "bytes": "01 02 03", "times": 2}])")),
+     "field \"inputReports[0].times\": unknown field"},
+    {"InputReportWithoutBytes", Devices(Numbered(R"("inputReports": [{"delayMs": 0}])")),
+     "field \"inputReports[0].bytes\": missing"},
+    {"NegativeDelay", Devices(Numbered(R"("inputReports": [{"delayMs": -1, "bytes": "01 02"}])")),
+     "field \"inputReports[0].delayMs\": expected a whole number from 0 to 86400000"},
+    {"FractionalDelay",
+     Devices(Numbered(R"("inputReports": [{"delayMs": 1.5, "bytes": "01 02"}])")),
+     "field \"inputReports[0].delayMs\": expected a whole number"},
+    {"InputReportNotHex",
+     Devices(Numbered(
+         R"("inputReports": [{"delayMs": 0, "bytes": "01"}, {"delayMs": 0, "bytes": "01 0g"}])")),
+     "field \"inputReports[1].bytes\": unexpected character 'g' at offset 4"},
+    {"EmptyInputReport", Devices(Numbered(R"("inputReports": [{"delayMs": 0, "bytes": ""}])")),
+     "field \"inputReports[0].bytes\": the input report is empty"},
+    {"InputReportOverTheKernelLimit",
+     Devices(Numbered(R"("inputReports": [{"delayMs": 0, "bytes": ")" + std::string(2 * 4097, '1') +
+                      R"("}])")),
+     "field \"inputReports[0].bytes\": 4097 bytes, more than the kernel's limit of 4096"},
+    {"InputReportIdNotInDescriptor",
+     Devices(Numbered(R"("inputReports": [{"delayMs": 0, "bytes": "02 00 00"}])")),
+     "no input report with ID 2 (the first byte), so the kernel would drop it"},
+    {"NoInputReportInDescriptor",
+     Devices(std::string(Good) + R"(, "inputReports": [{"delayMs": 0, "bytes": "01"}])"),
+     "the report descriptor has no input report, so the kernel would drop it"},
+    {"LoopNotBoolean", Devices(Unnumbered(R"("loopInputReports": "yes")")),
+     "field \"loopInputReports\": expected true or false"},
+    {"LoopWithoutReports", Devices(Unnumbered(R"("loopInputReports": true)")),
+     "field \"loopInputReports\": no inputReports to loop"},
+    {"LoopWithoutDelay",
+     Devices(Unnumbered(
+         R"("inputReports": [{"delayMs": 0, "bytes": "01 02"}], "loopInputReports": true)")),
+     "field \"loopInputReports\": a loop needs a delayMs above 0"},
     {"DuplicateNode",
      Devices(std::string(Good) + R"(, "node": 5)", std::string(Good) + R"(, "node": 5)"),
      "device 1 (node 5), field \"node\": another device already uses this node"},
@@ -152,6 +203,25 @@ TEST(DeviceFile, DescriptorOverTheKernelLimitIsRefused) {
       Devices(R"("bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": ")" +
               descriptor + "\"");
   EXPECT_THROW(vbench::VirtualBench::Start(json, "/nonexistent/never"), std::runtime_error);
+}
+
+// Input reports are kept as written; whether they start with a report ID is
+// the descriptor's say, as in the kernel: a Push and Pop around a Report ID
+// leave the input report after them without one.
+TEST(DeviceFile, InputReportsAreReadAsWritten) {
+  const auto devices = vbench::ParseDeviceDescriptions(Devices(
+      Numbered(
+          R"("inputReports": [{"delayMs": "20", "bytes": "01,02 03"}, {"delayMs": 0, "bytes": "01 ff"}],)"
+          R"( "loopInputReports": true)"),
+      R"("bus": "usb", "vendor_id": 1, "product_id": 2, "inputReports": [{"delayMs": 0, "bytes": "7f"}],)"
+      R"( "report_descriptor": "06 00 FF 09 01 A1 01 A4 85 05 B1 02 B4 75 08 95 01 09 01 81 02 C0")"));
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0].inputReports,
+            std::vector<vbench::InputReport>({{20, {0x01, 0x02, 0x03}}, {0, {0x01, 0xff}}}));
+  EXPECT_TRUE(devices[0].loopInputReports);
+  EXPECT_TRUE(devices[0].numberedInputReports);
+  EXPECT_FALSE(devices[1].numberedInputReports);
+  EXPECT_FALSE(devices[1].loopInputReports);
 }
 
 // The sample devices file is data that run.sh serves as it is; its keyboard
