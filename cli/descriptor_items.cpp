@@ -287,7 +287,7 @@ std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> des
     if (endsCollection && depth > 0) --depth;
     // No deeper than the parser accepts: beyond that the indentation would
     // grow with every item of a hostile descriptor.
-    const int indent = std::min(depth, kReportDescriptorMaxCollectionDepth);
+    const int indent = std::min(depth, ReportDescriptorMaxCollectionDepth);
     lines.push_back(at + ItemBytes(descriptor, offset, item) + std::string(2 * indent, ' ') +
                     ItemName(item, globals.current, names));
     globals.Apply(item);

@@ -25,6 +25,15 @@ struct HidServiceTable {
   (LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) = nullptr;
   BOOL(WINAPI* CloseHandle)(HANDLE) = nullptr;
 
+  // Reports through an overlapped device handle (kernel32): the request, the
+  // wait for it with a time limit, its cancellation, and the event that
+  // tells its end.
+  BOOL(WINAPI* ReadFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED) = nullptr;
+  BOOL(WINAPI* WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = nullptr;
+  BOOL(WINAPI* GetOverlappedResultEx)(HANDLE, LPOVERLAPPED, LPDWORD, DWORD, BOOL) = nullptr;
+  BOOL(WINAPI* CancelIo)(HANDLE) = nullptr;
+  HANDLE(WINAPI* CreateEventA)(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCSTR) = nullptr;
+
   // Error codes and their texts (kernel32).
   DWORD(WINAPI* GetLastError)() = nullptr;
   DWORD(WINAPI* FormatMessageA)

@@ -17,6 +17,7 @@ constexpr std::size_t DeviceStringUnits = 1000;
 constexpr ULONG DeviceStringQueryBytes = 500;
 
 constexpr const char* NoEntryPoint = "the HID class library lacks ";
+constexpr const char* NoIdByte = "a report holds at least its ID byte";
 
 }  // namespace
 
@@ -53,14 +54,22 @@ Failure DeviceQueries::FailureForLastError(const std::string& message) const {
   return FailureFor(message, LastError());
 }
 
-Answer<HANDLE> DeviceQueries::Open(const std::string& path) const {
+Answer<HANDLE> DeviceQueries::OpenWithFlags(const std::string& path, DWORD flags) const {
   if (sys_.CreateFileA == nullptr) return {std::nullopt, {OpenMessage, {}}};
   SetLastError(0);
   const HANDLE handle =
       sys_.CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {std::nullopt, FailureForLastError(OpenMessage)};
   return {handle, {}};
+}
+
+Answer<HANDLE> DeviceQueries::Open(const std::string& path) const {
+  return OpenWithFlags(path, 0);
+}
+
+Answer<HANDLE> DeviceQueries::OpenForReports(const std::string& path) const {
+  return OpenWithFlags(path, FILE_FLAG_OVERLAPPED);
 }
 
 void DeviceQueries::Close(HANDLE handle) const {
@@ -136,22 +145,116 @@ Answer<bool> DeviceQueries::SetFeature(HANDLE handle, std::span<std::uint8_t> re
   return {true, {}};
 }
 
-Answer<std::vector<std::uint8_t>> DeviceQueries::GetFeature(HANDLE handle, std::uint8_t reportId,
-                                                            ULONG length) const {
-  constexpr const char* message = "the device did not give the feature report";
-  // Not one of the entry points the window binds: looked up in the same
-  // loaded library, by its published name.
-  const auto getFeature =
-      hid_.Module != nullptr
-          ? EntryPointAs<PHidD_GetFeature>(GetProcAddress(hid_.Module, "HidD_GetFeature"))
-          : nullptr;
-  if (getFeature == nullptr)
-    return {std::nullopt, {message, NoEntryPoint + std::string("HidD_GetFeature")}};
-  if (length == 0) return {std::nullopt, {message, "a report holds at least its ID byte"}};
+// Not one of the entry points the window binds: looked up in the same loaded
+// library, by its published name.
+FARPROC DeviceQueries::LibraryEntryPoint(const char* name) const {
+  return hid_.Module != nullptr ? GetProcAddress(hid_.Module, name) : nullptr;
+}
+
+template <typename GetReportCall>
+Answer<std::vector<std::uint8_t>> DeviceQueries::GetReport(const char* entryPoint,
+                                                           const char* message, HANDLE handle,
+                                                           std::uint8_t reportId,
+                                                           ULONG length) const {
+  const auto get = EntryPointAs<GetReportCall>(LibraryEntryPoint(entryPoint));
+  if (get == nullptr) return {std::nullopt, {message, NoEntryPoint + std::string(entryPoint)}};
+  if (length == 0) return {std::nullopt, {message, NoIdByte}};
   std::vector<std::uint8_t> report(length, 0);
   report[0] = reportId;
   SetLastError(0);
-  if (!getFeature(handle, report.data(), length))
-    return {std::nullopt, FailureForLastError(message)};
+  if (!get(handle, report.data(), length)) return {std::nullopt, FailureForLastError(message)};
   return {std::move(report), {}};
+}
+
+Answer<std::vector<std::uint8_t>> DeviceQueries::GetFeature(HANDLE handle, std::uint8_t reportId,
+                                                            ULONG length) const {
+  return GetReport<PHidD_GetFeature>(
+      "HidD_GetFeature", "the device did not give the feature report", handle, reportId, length);
+}
+
+Answer<std::vector<std::uint8_t>> DeviceQueries::GetInputReport(HANDLE handle,
+                                                                std::uint8_t reportId,
+                                                                ULONG length) const {
+  return GetReport<PHidD_GetInputReport>(
+      "HidD_GetInputReport", "the device did not give the input report", handle, reportId, length);
+}
+
+Answer<bool> DeviceQueries::SetOutputReport(HANDLE handle, std::span<std::uint8_t> report) const {
+  constexpr const char* message = "the device did not take the output report";
+  const auto setOutput =
+      EntryPointAs<PHidD_SetOutputReport>(LibraryEntryPoint("HidD_SetOutputReport"));
+  if (setOutput == nullptr)
+    return {std::nullopt, {message, NoEntryPoint + std::string("HidD_SetOutputReport")}};
+  SetLastError(0);
+  if (!setOutput(handle, report.data(), static_cast<ULONG>(report.size())))
+    return {std::nullopt, FailureForLastError(message)};
+  return {true, {}};
+}
+
+Answer<std::string> DeviceQueries::SerialNumber(HANDLE handle) const {
+  return DeviceString(
+      EntryPointAs<PHidD_GetSerialNumberString>(LibraryEntryPoint("HidD_GetSerialNumberString")),
+      handle, "the device gave no serial number");
+}
+
+template <typename Start>
+Answer<DWORD> DeviceQueries::Overlapped(HANDLE handle, DWORD timeoutMs, const char* message,
+                                        Start start) const {
+  if (sys_.GetOverlappedResultEx == nullptr || sys_.CancelIo == nullptr ||
+      sys_.CreateEventA == nullptr || sys_.CloseHandle == nullptr)
+    return {std::nullopt, {message, "the system lacks overlapped I/O"}};
+  SetLastError(0);
+  OVERLAPPED overlapped{};
+  // Its own event tells the request's end, whatever else runs on the handle.
+  overlapped.hEvent = sys_.CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (overlapped.hEvent == nullptr) return {std::nullopt, FailureForLastError(message)};
+  Answer<DWORD> answer;
+  DWORD count = 0;
+  if (!start(&overlapped) && LastError() != ERROR_IO_PENDING) {
+    answer.failure = FailureForLastError(message);
+  } else if (sys_.GetOverlappedResultEx(handle, &overlapped, &count, timeoutMs, FALSE)) {
+    answer.value = count;
+  } else if (const DWORD error = LastError();
+             error != WAIT_TIMEOUT && error != ERROR_IO_INCOMPLETE) {
+    answer.failure = FailureFor(message, error);
+  } else {
+    // The request must end before its buffer and OVERLAPPED go: cancelled,
+    // or with what came meanwhile, which is then the answer.
+    sys_.CancelIo(handle);
+    if (sys_.GetOverlappedResultEx(handle, &overlapped, &count, INFINITE, FALSE))
+      answer.value = count;
+    else if (LastError() == ERROR_OPERATION_ABORTED)
+      answer.failure = FailureFor(message, WAIT_TIMEOUT);
+    else
+      answer.failure = FailureForLastError(message);
+  }
+  sys_.CloseHandle(overlapped.hEvent);
+  return answer;
+}
+
+Answer<std::vector<std::uint8_t>> DeviceQueries::ReadInputReport(HANDLE handle, ULONG length,
+                                                                 DWORD timeoutMs) const {
+  constexpr const char* message = "the device sent no input report";
+  if (sys_.ReadFile == nullptr) return {std::nullopt, {message, "the system lacks ReadFile"}};
+  if (length == 0) return {std::nullopt, {message, NoIdByte}};
+  std::vector<std::uint8_t> report(length, 0);
+  const Answer<DWORD> read = Overlapped(handle, timeoutMs, message, [&](LPOVERLAPPED overlapped) {
+    return sys_.ReadFile(handle, report.data(), length, nullptr, overlapped);
+  });
+  if (!read.value) return {std::nullopt, read.failure};
+  report.resize(*read.value);
+  return {std::move(report), {}};
+}
+
+Answer<bool> DeviceQueries::WriteOutputReport(HANDLE handle, std::span<const std::uint8_t> report,
+                                              DWORD timeoutMs) const {
+  constexpr const char* message = "the device did not take the output report";
+  if (sys_.WriteFile == nullptr) return {std::nullopt, {message, "the system lacks WriteFile"}};
+  const Answer<DWORD> written =
+      Overlapped(handle, timeoutMs, message, [&](LPOVERLAPPED overlapped) {
+        return sys_.WriteFile(handle, report.data(), static_cast<DWORD>(report.size()), nullptr,
+                              overlapped);
+      });
+  if (!written.value) return {std::nullopt, written.failure};
+  return {true, {}};
 }

@@ -55,6 +55,31 @@ class DeviceQueries {
   Answer<std::vector<std::uint8_t>> GetFeature(HANDLE handle, std::uint8_t reportId,
                                                ULONG length) const;
 
+  // Input and output reports (the CLI's monitor, get-input and send
+  // --output). A handle for them is opened overlapped.
+  //
+  // Opens for reading and writing, shared, overlapped.
+  Answer<HANDLE> OpenForReports(const std::string& path) const;
+  // The device's serial number string.
+  Answer<std::string> SerialNumber(HANDLE handle) const;
+  // Asks the device for the input report with this ID (`length` bytes, ID
+  // byte first), apart from the reports it sends by itself.
+  Answer<std::vector<std::uint8_t>> GetInputReport(HANDLE handle, std::uint8_t reportId,
+                                                   ULONG length) const;
+  // Sends the bytes, ID byte first, as one output report over the control
+  // channel.
+  Answer<bool> SetOutputReport(HANDLE handle, std::span<std::uint8_t> report) const;
+  // The next input report the device sends, ID byte first (0 for a device
+  // without report IDs), at most `length` bytes (give InputReportByteLength).
+  // A timeout is a failure whose code is WAIT_TIMEOUT; the read is cancelled
+  // then, and a report that came meanwhile is the answer after all.
+  Answer<std::vector<std::uint8_t>> ReadInputReport(HANDLE handle, ULONG length,
+                                                    DWORD timeoutMs) const;
+  // Writes the bytes, ID byte first, as one output report on the interrupt
+  // channel; a timeout fails as ReadInputReport's.
+  Answer<bool> WriteOutputReport(HANDLE handle, std::span<const std::uint8_t> report,
+                                 DWORD timeoutMs) const;
+
   // A failure with the system's text for `code` on one line (none for 0 or
   // without a text service).
   Failure FailureFor(const std::string& message, DWORD code) const;
@@ -70,6 +95,19 @@ class DeviceQueries {
  private:
   template <typename StringQuery>
   Answer<std::string> DeviceString(StringQuery query, HANDLE handle, const char* message) const;
+  Answer<HANDLE> OpenWithFlags(const std::string& path, DWORD flags) const;
+  // An entry point of the bound library that the binding does not hold,
+  // looked up by its published name; null where there is none.
+  FARPROC LibraryEntryPoint(const char* name) const;
+  // Reads `length` bytes of the report with this ID through a Get call.
+  template <typename GetReport>
+  Answer<std::vector<std::uint8_t>> GetReport(const char* entryPoint, const char* message,
+                                              HANDLE handle, std::uint8_t reportId,
+                                              ULONG length) const;
+  // One overlapped ReadFile or WriteFile, started by `start`, waited for up
+  // to `timeoutMs` and cancelled after it; the bytes it moved.
+  template <typename Start>
+  Answer<DWORD> Overlapped(HANDLE handle, DWORD timeoutMs, const char* message, Start start) const;
 
   const HidServiceTable& sys_;
   const HidLibraryBinding& hid_;

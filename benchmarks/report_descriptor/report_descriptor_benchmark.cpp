@@ -73,7 +73,7 @@ BENCHMARK(BM_ParseFourKibDescriptor);
 
 // Steps from item to item by the header alone: the least any parser must do.
 std::size_t CountItemsBySkipping(const std::vector<std::uint8_t>& descriptor) {
-  static constexpr std::uint8_t kDataSizes[4] = {0, 1, 2, 4};
+  static constexpr std::uint8_t DataSizes[4] = {0, 1, 2, 4};
   std::size_t items = 0;
   for (std::size_t offset = 0; offset < descriptor.size(); ++items) {
     const std::uint8_t prefix = descriptor[offset];
@@ -81,7 +81,7 @@ std::size_t CountItemsBySkipping(const std::vector<std::uint8_t>& descriptor) {
       if (descriptor.size() - offset < 3) break;
       offset += 3 + std::size_t{descriptor[offset + 1]};
     } else {
-      offset += 1 + std::size_t{kDataSizes[prefix & 0x03]};
+      offset += 1 + std::size_t{DataSizes[prefix & 0x03]};
     }
   }
   return items;
@@ -89,20 +89,20 @@ std::size_t CountItemsBySkipping(const std::vector<std::uint8_t>& descriptor) {
 
 // Each run is a batch, so that reading the thread's CPU clock, a system
 // call, costs little beside it.
-constexpr int kRunsPerBatch = 64;
+constexpr int RunsPerBatch = 64;
 
 void BM_ParseAgainstSkippingItems(benchmark::State& state) {
   const std::vector<std::uint8_t> descriptor = FourKibDescriptor();
   SideBySide(
       state,
       [&] {
-        for (int i = 0; i < kRunsPerBatch; ++i) {
+        for (int i = 0; i < RunsPerBatch; ++i) {
           ReportDescriptorParse parse = ParseReportDescriptor(descriptor);
           benchmark::DoNotOptimize(parse);
         }
       },
       [&] {
-        for (int i = 0; i < kRunsPerBatch; ++i)
+        for (int i = 0; i < RunsPerBatch; ++i)
           benchmark::DoNotOptimize(CountItemsBySkipping(descriptor));
       },
       RunTime::ThreadCpu);

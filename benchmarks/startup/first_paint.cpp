@@ -17,7 +17,7 @@ extern char** environ;
 
 namespace {
 
-constexpr auto kPaintTimeout = std::chrono::seconds(30);
+constexpr auto PaintTimeout = std::chrono::seconds(30);
 
 }  // namespace
 
@@ -79,7 +79,7 @@ StartUpRun FirstPaintWatcher::Run(const std::string& program,
   bool painted = false;
   const int fd = xcb_get_file_descriptor(connection_);
   while (!painted) {
-    const auto left = kPaintTimeout - (std::chrono::steady_clock::now() - start);
+    const auto left = PaintTimeout - (std::chrono::steady_clock::now() - start);
     if (left <= std::chrono::nanoseconds::zero()) break;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
       const uint8_t type = event->response_type & 0x7f;

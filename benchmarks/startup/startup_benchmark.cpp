@@ -25,7 +25,7 @@ namespace {
 FirstPaintWatcher* Watcher = nullptr;
 
 // Both programs see the same platform and no session.
-const std::vector<std::string> kEnvironment = {"QT_QPA_PLATFORM=xcb"};
+const std::vector<std::string> XcbEnvironment = {"QT_QPA_PLATFORM=xcb"};
 
 void StartUpToFirstPaint(benchmark::State& state) {
   double programSeconds = 0, bareSeconds = 0;
@@ -33,7 +33,7 @@ void StartUpToFirstPaint(benchmark::State& state) {
   bool programFirst = true;
   for (auto _ : state) {
     try {
-      const auto runOne = [](const char* path) { return Watcher->Run(path, kEnvironment); };
+      const auto runOne = [](const char* path) { return Watcher->Run(path, XcbEnvironment); };
       StartUpRun program, bare;
       if (programFirst) {
         program = runOne(HIDBENCH_PROGRAM);

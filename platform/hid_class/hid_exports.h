@@ -26,6 +26,12 @@ HID_EXPORT BOOLEAN WINAPI HidD_GetManufacturerString(HANDLE HidDeviceObject, PVO
                                                      ULONG BufferLength);
 HID_EXPORT BOOLEAN WINAPI HidD_GetProductString(HANDLE HidDeviceObject, PVOID Buffer,
                                                 ULONG BufferLength);
+HID_EXPORT BOOLEAN WINAPI HidD_GetInputReport(HANDLE HidDeviceObject, PVOID ReportBuffer,
+                                              ULONG ReportBufferLength);
+HID_EXPORT BOOLEAN WINAPI HidD_SetOutputReport(HANDLE HidDeviceObject, PVOID ReportBuffer,
+                                               ULONG ReportBufferLength);
+HID_EXPORT BOOLEAN WINAPI HidD_GetSerialNumberString(HANDLE HidDeviceObject, PVOID Buffer,
+                                                     ULONG BufferLength);
 HID_EXPORT NTSTATUS WINAPI HidP_GetButtonCaps(HIDP_REPORT_TYPE ReportType,
                                               PHIDP_BUTTON_CAPS ButtonCaps,
                                               PUSHORT ButtonCapsLength,
@@ -62,6 +68,9 @@ static_assert(std::is_same_v<decltype(&HidD_SetFeature), PHidD_SetFeature>);
 static_assert(std::is_same_v<decltype(&HidD_GetFeature), PHidD_GetFeature>);
 static_assert(std::is_same_v<decltype(&HidD_GetManufacturerString), PHidD_GetManufacturerString>);
 static_assert(std::is_same_v<decltype(&HidD_GetProductString), PHidD_GetProductString>);
+static_assert(std::is_same_v<decltype(&HidD_GetInputReport), PHidD_GetInputReport>);
+static_assert(std::is_same_v<decltype(&HidD_SetOutputReport), PHidD_SetOutputReport>);
+static_assert(std::is_same_v<decltype(&HidD_GetSerialNumberString), PHidD_GetSerialNumberString>);
 static_assert(std::is_same_v<decltype(&HidP_GetButtonCaps), PHidP_GetButtonCaps>);
 static_assert(std::is_same_v<decltype(&HidP_GetValueCaps), PHidP_GetValueCaps>);
 static_assert(std::is_same_v<decltype(&HidP_GetUsages), PHidP_GetUsages>);

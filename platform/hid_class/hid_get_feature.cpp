@@ -1,6 +1,6 @@
 // Reading a feature report back from the device.
-#include "platform/hid_class/feature_report_ioctl.h"
 #include "platform/hid_class/hid_exports.h"
+#include "platform/hid_class/report_ioctl.h"
 
 extern "C" {
 
@@ -10,8 +10,8 @@ extern "C" {
 // there.
 BOOLEAN WINAPI HidD_GetFeature(HANDLE HidDeviceObject, PVOID ReportBuffer,
                                ULONG ReportBufferLength) {
-  return TransferFeatureReport(HidDeviceObject, ReportBuffer, ReportBufferLength,
-                               FeatureTransfer::Receive);
+  return TransferReportByIoctl(HidDeviceObject, ReportBuffer, ReportBufferLength,
+                               ReportRequest::GetFeature);
 }
 
 }  // extern "C"

@@ -1,9 +1,11 @@
-// A device's manufacturer and product strings.
+// A device's manufacturer, product and serial number strings.
 //
 // A USB device has them as attributes of its own, in UTF-8. Other buses
 // (Bluetooth, I2C, virtual) name no manufacturer; their product string is the
-// name the HID device carries (HID_NAME in its uevent). So does a device on
-// the USB bus with no USB device above it, as one made through /dev/uhid.
+// name the HID device carries (HID_NAME in its uevent), their serial number
+// its unique name (HID_UNIQ, which HIDIOCGRAWUNIQ gives too: for Bluetooth
+// the device's address). So does a device on the USB bus with no USB device
+// above it, as one made through /dev/uhid.
 #include <linux/input.h>
 
 #include <cerrno>
@@ -18,24 +20,36 @@
 
 namespace {
 
-enum class DeviceString { Manufacturer, Product };
+enum class DeviceString { Manufacturer, Product, SerialNumber };
 
 // No string of that kind: the device names none.
 constexpr int NoString = ENODATA;
 
+const char* UsbAttribute(DeviceString which) {
+  switch (which) {
+    case DeviceString::Manufacturer:
+      return "/manufacturer";
+    case DeviceString::Product:
+      return "/product";
+    case DeviceString::SerialNumber:
+      return "/serial";
+  }
+  return "";
+}
+
 std::optional<std::string> UsbString(const HidrawLocation& location, DeviceString which) {
-  auto text = ReadAttribute(*location.usbDirectory +
-                            (which == DeviceString::Manufacturer ? "/manufacturer" : "/product"));
+  auto text = ReadAttribute(*location.usbDirectory + UsbAttribute(which));
   // Only a missing attribute means that the device names no such string;
   // any other failure is what went wrong.
   if (!text && errno == ENOENT) errno = NoString;
   return text;
 }
 
-std::optional<std::string> HidName(const HidrawLocation& location) {
+// HID_NAME or HID_UNIQ.
+std::optional<std::string> HidUeventString(const HidrawLocation& location, const char* key) {
   const auto uevent = ReadAttribute(location.hidDirectory + "/uevent");
   if (!uevent) return std::nullopt;
-  auto name = UeventValue(*uevent, "HID_NAME");
+  auto name = UeventValue(*uevent, key);
   if (!name) errno = NoString;
   return name;
 }
@@ -51,7 +65,9 @@ std::optional<std::string> DeviceStringText(int fd, DeviceString which) {
   if (usb) {
     text = UsbString(*location, which);
   } else if (which == DeviceString::Product) {
-    text = HidName(*location);
+    text = HidUeventString(*location, "HID_NAME");
+  } else if (which == DeviceString::SerialNumber) {
+    text = HidUeventString(*location, "HID_UNIQ");
   } else {
     errno = NoString;
   }
@@ -92,6 +108,11 @@ BOOLEAN WINAPI HidD_GetManufacturerString(HANDLE HidDeviceObject, PVOID Buffer,
 
 BOOLEAN WINAPI HidD_GetProductString(HANDLE HidDeviceObject, PVOID Buffer, ULONG BufferLength) {
   return GetDeviceString(HidDeviceObject, Buffer, BufferLength, DeviceString::Product);
+}
+
+BOOLEAN WINAPI HidD_GetSerialNumberString(HANDLE HidDeviceObject, PVOID Buffer,
+                                          ULONG BufferLength) {
+  return GetDeviceString(HidDeviceObject, Buffer, BufferLength, DeviceString::SerialNumber);
 }
 
 }  // extern "C"

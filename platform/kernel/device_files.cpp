@@ -2,14 +2,19 @@
 //
 // Linux has no share modes, so the share flags are accepted and have no
 // effect; only opening what exists is supported, as that is all a device
-// node allows.
+// node allows. Of the flags, FILE_FLAG_OVERLAPPED is kept with the open file
+// itself, as O_NONBLOCK: the descriptor on which overlapped I/O never blocks
+// (overlapped_io.cpp).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/kernel/event_objects.h"
 #include "platform/kernel/handle_descriptor.h"
 #include "platform/kernel/handle_serials.h"
+#include "platform/kernel/input_framing.h"
+#include "platform/kernel/pending_requests.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -25,32 +30,22 @@ int AccessModeFor(DWORD desiredAccess) {
   return -1;
 }
 
-// Moves a descriptor that landed on 0, 1 or 2 (when the process started with
-// one of them closed) above them.
-int AboveStandardStreams(int fd) {
-  if (fd >= LowestDeviceDescriptor) return fd;
-  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, LowestDeviceDescriptor);
-  const int savedErrno = errno;
-  close(fd);
-  errno = savedErrno;
-  return moved;
-}
-
 }  // namespace
 
 extern "C" {
 
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMode*/,
                           LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/,
-                          DWORD dwCreationDisposition, DWORD /*dwFlagsAndAttributes*/,
+                          DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                           HANDLE /*hTemplateFile*/) {
   const int accessMode = AccessModeFor(dwDesiredAccess);
   if (lpFileName == nullptr || accessMode < 0 || dwCreationDisposition != OPEN_EXISTING) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  int fd = open(lpFileName, accessMode | O_CLOEXEC);
-  if (fd >= 0) fd = AboveStandardStreams(fd);
+  const int overlapped = (dwFlagsAndAttributes & FILE_FLAG_OVERLAPPED) != 0 ? O_NONBLOCK : 0;
+  int fd = open(lpFileName, accessMode | overlapped | O_CLOEXEC);
+  if (fd >= 0) fd = DescriptorAboveStandardStreams(fd);
   if (fd < 0) {
     SetLastError(static_cast<DWORD>(errno));
     return INVALID_HANDLE_VALUE;
@@ -65,7 +60,12 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  // Taken back first: once closed, the number may be another thread's.
+  // Its pending I/O ends as cancelled (a wait for it on another thread
+  // wakes); what is kept for it is taken back first: once closed, the
+  // number may be another thread's.
+  CancelPendingRequests(fd, CancelScope::All);
+  ForgetInputFraming(fd);
+  ForgetEvent(fd);
   NoteHandleClosed(fd);
   // On Linux the descriptor is released even when close reports EINTR, so
   // that is no failure.

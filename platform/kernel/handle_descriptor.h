@@ -6,6 +6,10 @@
 // them, or to no descriptor at all, is never an open device.
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 
@@ -22,4 +26,15 @@ inline int DescriptorForHandle(HANDLE handle) {
   const auto value = reinterpret_cast<std::intptr_t>(handle);
   if (value < LowestDeviceDescriptor || value > INT_MAX) return -1;
   return static_cast<int>(value);
+}
+
+// Moves a descriptor that landed on 0, 1 or 2 (when the process started with
+// one of them closed) above them; -1 with errno set when it cannot.
+inline int DescriptorAboveStandardStreams(int fd) {
+  if (fd >= LowestDeviceDescriptor) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, LowestDeviceDescriptor);
+  const int savedErrno = errno;
+  close(fd);
+  errno = savedErrno;
+  return moved;
 }

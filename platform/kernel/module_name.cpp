@@ -4,12 +4,12 @@
 #include <cctype>
 
 std::string SharedObjectNameFor(const std::string& moduleName) {
-  constexpr std::string_view kDll = ".dll";
-  if (moduleName.find('/') != std::string::npos || moduleName.size() <= kDll.size())
+  constexpr std::string_view Dll = ".dll";
+  if (moduleName.find('/') != std::string::npos || moduleName.size() <= Dll.size())
     return moduleName;
   std::string lower = moduleName;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (!lower.ends_with(kDll)) return moduleName;
-  return "lib" + lower.substr(0, lower.size() - kDll.size()) + ".so";
+  if (!lower.ends_with(Dll)) return moduleName;
+  return "lib" + lower.substr(0, lower.size() - Dll.size()) + ".so";
 }

@@ -44,7 +44,7 @@ HidDeviceClass ClassifyReportDescriptor(std::span<const std::uint8_t> descriptor
   if (!ParseReportDescriptor(descriptor).Ok()) return HidDeviceClass::Unreadable;
 
   std::uint32_t page = 0;
-  std::uint32_t pushed[kReportDescriptorMaxPushDepth] = {};
+  std::uint32_t pushed[ReportDescriptorMaxPushDepth] = {};
   int pushedCount = 0;
   int depth = 0;
   // What the local items since the last main item declare.
@@ -57,7 +57,7 @@ HidDeviceClass ClassifyReportDescriptor(std::span<const std::uint8_t> descriptor
     if (!report_descriptor::FetchItem(descriptor, offset, item)) break;
     if (item.Type == ItemType::Global) {
       if (item.Tag == kUsagePage) page = item.Data;
-      if (item.Tag == kPush && pushedCount < kReportDescriptorMaxPushDepth)
+      if (item.Tag == kPush && pushedCount < ReportDescriptorMaxPushDepth)
         pushed[pushedCount++] = page;
       if (item.Tag == kPop && pushedCount > 0) page = pushed[--pushedCount];
       continue;
@@ -66,10 +66,10 @@ HidDeviceClass ClassifyReportDescriptor(std::span<const std::uint8_t> descriptor
       std::uint32_t usagePage = 0, usage = 0;
       Declared(page, item, usagePage, usage);
       if (item.Tag == kUsage || item.Tag == kUsageMinimum) {
-        if (usagePage == kGenericDesktopPage && (usage == kKeyboardUsage || usage == kKeypadUsage))
+        if (usagePage == GenericDesktopPage && (usage == KeyboardUsage || usage == KeypadUsage))
           locals.keyboard = true;
-        if (usagePage == kFidoAlliancePage) locals.securityKey = true;
-        if (item.DataSize < 4 && (usage == kKeyboardUsage || usage == kKeypadUsage))
+        if (usagePage == FidoAlliancePage) locals.securityKey = true;
+        if (item.DataSize < 4 && (usage == KeyboardUsage || usage == KeypadUsage))
           locals.shortKeyboardNumber = true;
       }
       if (item.Tag == kUsageMinimum) {
@@ -78,11 +78,11 @@ HidDeviceClass ClassifyReportDescriptor(std::span<const std::uint8_t> descriptor
         minimum = usage;
       }
       if (item.Tag == kUsageMaximum) {
-        if (usagePage == kFidoAlliancePage) locals.securityKey = true;
-        if (haveMinimum && minimumPage == kGenericDesktopPage && usagePage == kGenericDesktopPage &&
-            minimum <= kKeypadUsage && usage >= kKeyboardUsage)
+        if (usagePage == FidoAlliancePage) locals.securityKey = true;
+        if (haveMinimum && minimumPage == GenericDesktopPage && usagePage == GenericDesktopPage &&
+            minimum <= KeypadUsage && usage >= KeyboardUsage)
           locals.keyboard = true;
-        if (haveMinimum && item.DataSize < 4 && minimum <= kKeypadUsage && usage >= kKeyboardUsage)
+        if (haveMinimum && item.DataSize < 4 && minimum <= KeypadUsage && usage >= KeyboardUsage)
           locals.shortKeyboardNumber = true;
       }
       continue;
@@ -90,10 +90,10 @@ HidDeviceClass ClassifyReportDescriptor(std::span<const std::uint8_t> descriptor
     if (item.Type != ItemType::Main) continue;
     if (item.Tag == kCollection && depth++ == 0) {
       seen.keyboard = seen.keyboard || locals.keyboard ||
-                      (locals.shortKeyboardNumber && page == kGenericDesktopPage);
+                      (locals.shortKeyboardNumber && page == GenericDesktopPage);
       // A collection opened while the FIDO page is in force is counted even
       // without a usage of its own.
-      seen.securityKey = seen.securityKey || locals.securityKey || page == kFidoAlliancePage;
+      seen.securityKey = seen.securityKey || locals.securityKey || page == FidoAlliancePage;
     }
     if (item.Tag == kEndCollection && depth > 0) --depth;
     locals = {};

@@ -16,10 +16,10 @@ enum class HidDeviceClass {
   Unreadable,   // the descriptor does not parse: nothing can be said of it
 };
 
-inline constexpr std::uint16_t kGenericDesktopPage = 0x01;
-inline constexpr std::uint16_t kKeyboardUsage = 0x06;
-inline constexpr std::uint16_t kKeypadUsage = 0x07;
-inline constexpr std::uint16_t kFidoAlliancePage = 0xF1D0;
+inline constexpr std::uint16_t GenericDesktopPage = 0x01;
+inline constexpr std::uint16_t KeyboardUsage = 0x06;
+inline constexpr std::uint16_t KeypadUsage = 0x07;
+inline constexpr std::uint16_t FidoAlliancePage = 0xF1D0;
 
 // Looks at every usage declared for a top-level collection (a usage range
 // counts with each usage in it), not only the first collection's, so a

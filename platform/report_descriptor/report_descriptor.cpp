@@ -13,9 +13,9 @@
 namespace report_descriptor {
 namespace {
 
-constexpr std::uint8_t kDataSizes[4] = {0, 1, 2, 4};
-constexpr std::uint32_t kDataMasks[4] = {0, 0xFF, 0xFFFF, 0xFFFFFFFF};
-constexpr std::uint8_t kLongItemPrefix = 0xFE;
+constexpr std::uint8_t DataSizes[4] = {0, 1, 2, 4};
+constexpr std::uint32_t DataMasks[4] = {0, 0xFF, 0xFFFF, 0xFFFFFFFF};
+constexpr std::uint8_t LongItemPrefix = 0xFE;
 
 // Item types, as they stand in bits 2-3 of an item's prefix.
 enum ItemTypeBits : std::uint8_t { kMainType = 0, kGlobalType = 1, kLocalType = 2 };
@@ -115,16 +115,16 @@ constexpr std::array<Action, 256> MakeActions() {
         break;
     }
   }
-  actions[kLongItemPrefix] = Action::SkipLongItem;
+  actions[LongItemPrefix] = Action::SkipLongItem;
   return actions;
 }
-constexpr std::array<Action, 256> kActions = MakeActions();
+constexpr std::array<Action, 256> ActionsByPrefix = MakeActions();
 
 // A report's length is a 16-bit byte count that includes the report-ID byte,
 // so its data may hold at most this many bits.
-constexpr std::uint64_t kMaxReportDataBits = 65535 * 8 - 8;
-constexpr std::size_t kReportIds = 256;  // 0 stands for "no report ID"
-constexpr std::uint16_t kMaxCollections = 0xFFFF;
+constexpr std::uint64_t MaxReportDataBits = 65535 * 8 - 8;
+constexpr std::size_t ReportIds = 256;  // 0 stands for "no report ID"
+constexpr std::uint16_t MaxCollections = 0xFFFF;
 
 // The part of the global state that the capabilities depend on; Push saves
 // it and Pop restores it whole.
@@ -155,17 +155,17 @@ struct Locals {
 struct PagesAtLocals {
   std::size_t Offset = 0;
   std::uint32_t UsagePage = 0;
-  std::array<std::uint32_t, kReportDescriptorMaxPushDepth> Pushed{};
+  std::array<std::uint32_t, ReportDescriptorMaxPushDepth> Pushed{};
   int PushedCount = 0;
 };
 
 // The globals that Push saved, one array per field: saved and restored
 // field by field, never as one block that the fields were just written to.
 struct PushStack {
-  std::array<std::uint32_t, kReportDescriptorMaxPushDepth> UsagePage{};
-  std::array<std::uint8_t, kReportDescriptorMaxPushDepth> ReportId{};
-  std::array<std::uint32_t, kReportDescriptorMaxPushDepth> ReportSize{};
-  std::array<std::uint32_t, kReportDescriptorMaxPushDepth> ReportCount{};
+  std::array<std::uint32_t, ReportDescriptorMaxPushDepth> UsagePage{};
+  std::array<std::uint8_t, ReportDescriptorMaxPushDepth> ReportId{};
+  std::array<std::uint32_t, ReportDescriptorMaxPushDepth> ReportSize{};
+  std::array<std::uint32_t, ReportDescriptorMaxPushDepth> ReportCount{};
 };
 
 // Each top-level collection's own reports, kept beside the whole
@@ -174,8 +174,8 @@ struct PushStack {
 struct TopLevelTally {
   std::vector<TopLevelCollectionSummary>* Out = nullptr;
   std::uint32_t Number = 0;  // of the open top-level collection, from 1
-  std::uint32_t Bits[kReportTypes][kReportIds] = {};
-  std::uint32_t BitsOf[kReportTypes][kReportIds] = {};  // the number Bits belongs to
+  std::uint32_t Bits[kReportTypes][ReportIds] = {};
+  std::uint32_t BitsOf[kReportTypes][ReportIds] = {};  // the number Bits belongs to
   std::uint32_t MaxBits[kReportTypes] = {};
   bool Present[kReportTypes] = {};
   std::uint16_t CollectionsBefore = 0;
@@ -207,12 +207,12 @@ class Parser {
       const std::uint8_t* const lastFive = end - 5;
       while (p <= lastFive) {
         const std::uint8_t prefix = p[0];
-        const Action action = kActions[prefix];
+        const Action action = ActionsByPrefix[prefix];
         std::uint32_t data;
         std::memcpy(&data, p + 1, sizeof data);
         if constexpr (std::endian::native == std::endian::big) data = __builtin_bswap32(data);
-        data &= kDataMasks[prefix & 0x03];
-        const std::uint8_t dataSize = kDataSizes[prefix & 0x03];
+        data &= DataMasks[prefix & 0x03];
+        const std::uint8_t dataSize = DataSizes[prefix & 0x03];
         const std::uint8_t* next = p + 1 + dataSize;
         const ReportDescriptorError error =
             Apply(action, data, dataSize, p, static_cast<std::size_t>(end - p), next);
@@ -224,8 +224,8 @@ class Parser {
     while (p < end) {
       const std::size_t left = static_cast<std::size_t>(end - p);
       const std::uint8_t prefix = p[0];
-      const Action action = kActions[prefix];
-      const std::uint8_t dataSize = kDataSizes[prefix & 0x03];
+      const Action action = ActionsByPrefix[prefix];
+      const std::uint8_t dataSize = DataSizes[prefix & 0x03];
       std::uint32_t data = 0;
       if (action != Action::SkipLongItem) {
         if (left - 1 < dataSize) return Fail(ReportDescriptorError::TruncatedItem, Offset(p));
@@ -272,11 +272,11 @@ class Parser {
         break;
       case Action::SetReportId:
         if (data == 0) return ReportDescriptorError::InvalidReportId;
-        if (data >= kReportIds) return ReportDescriptorError::TooManyReportIds;
+        if (data >= ReportIds) return ReportDescriptorError::TooManyReportIds;
         globals_.ReportId = static_cast<std::uint8_t>(data);
         break;
       case Action::Push:
-        if (pushed_ == kReportDescriptorMaxPushDepth)
+        if (pushed_ == ReportDescriptorMaxPushDepth)
           return ReportDescriptorError::PushStackOverflow;
         pushStack_.UsagePage[pushed_] = globals_.UsagePage;
         pushStack_.ReportId[pushed_] = globals_.ReportId;
@@ -409,7 +409,7 @@ class Parser {
     // Both factors are below 2^32, so the product cannot wrap in 64 bits.
     const std::uint64_t bits = std::uint64_t{globals_.ReportSize} * globals_.ReportCount;
     std::uint32_t& total = bits_[type][globals_.ReportId];
-    if (bits > kMaxReportDataBits - total) return ReportDescriptorError::ReportTooLong;
+    if (bits > MaxReportDataBits - total) return ReportDescriptorError::ReportTooLong;
     total += static_cast<std::uint32_t>(bits);
     maxBits_[type] = std::max(maxBits_[type], total);
     present_[type] = true;
@@ -421,10 +421,10 @@ class Parser {
   }
 
   ReportDescriptorError OpenCollection(std::size_t offset, const std::uint8_t* next) {
-    if (depth_ == kReportDescriptorMaxCollectionDepth) {
+    if (depth_ == ReportDescriptorMaxCollectionDepth) {
       return ReportDescriptorError::CollectionTooDeep;
     }
-    if (collections_ == kMaxCollections) return ReportDescriptorError::TooManyCollections;
+    if (collections_ == MaxCollections) return ReportDescriptorError::TooManyCollections;
     if (depth_ == 0 && collections_ == 0) NameCollection(offset, summary_);
     if constexpr (PerTopLevel) {
       if (depth_ == 0) OpenTopLevelCollection(offset);
@@ -497,8 +497,8 @@ class Parser {
   int depth_ = 0;
   std::uint16_t collections_ = 0;
   ReportDescriptorSummary summary_;
-  // Data bits per report type and report ID, bounded by kMaxReportDataBits.
-  std::uint32_t bits_[kReportTypes][kReportIds] = {};
+  // Data bits per report type and report ID, bounded by MaxReportDataBits.
+  std::uint32_t bits_[kReportTypes][ReportIds] = {};
   std::uint32_t maxBits_[kReportTypes] = {};
   bool present_[kReportTypes] = {};
   [[no_unique_address]] std::conditional_t<PerTopLevel, TopLevelTally, NoTally> tally_;

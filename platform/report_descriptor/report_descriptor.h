@@ -28,9 +28,9 @@ enum class ReportDescriptorError {
   TruncatedItem,                   // an item's data runs past the end
   UnbalancedCollection,            // collections still open at the end
   EndCollectionWithoutCollection,  // End Collection with none open
-  PushStackOverflow,               // more than kReportDescriptorMaxPushDepth Pushes
+  PushStackOverflow,               // more than ReportDescriptorMaxPushDepth Pushes
   PopWithoutPush,
-  CollectionTooDeep,   // more than kReportDescriptorMaxCollectionDepth nested
+  CollectionTooDeep,   // more than ReportDescriptorMaxCollectionDepth nested
   ReportTooLong,       // a report would exceed 65535 bytes
   TooManyReportIds,    // a report ID above 255 (the ID table holds 1..255)
   InvalidReportId,     // report ID 0, which is reserved
@@ -39,8 +39,8 @@ enum class ReportDescriptorError {
 };
 
 // Bounds on what a descriptor may ask of the parser's fixed-size state.
-inline constexpr int kReportDescriptorMaxPushDepth = 16;
-inline constexpr int kReportDescriptorMaxCollectionDepth = 64;
+inline constexpr int ReportDescriptorMaxPushDepth = 16;
+inline constexpr int ReportDescriptorMaxCollectionDepth = 64;
 
 struct ReportDescriptorParse {
   ReportDescriptorError Error = ReportDescriptorError::None;

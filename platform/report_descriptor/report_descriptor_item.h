@@ -75,8 +75,8 @@ inline bool FetchItem(std::span<const std::uint8_t> bytes, std::size_t offset, I
     return true;
   }
 
-  static constexpr std::uint8_t kDataSizes[4] = {0, 1, 2, 4};
-  const std::uint8_t size = kDataSizes[prefix & 0x03];
+  static constexpr std::uint8_t DataSizes[4] = {0, 1, 2, 4};
+  const std::uint8_t size = DataSizes[prefix & 0x03];
   if (left - 1 < size) return false;
   std::uint32_t data = 0;
   for (std::uint8_t i = 0; i < size; ++i) data |= std::uint32_t{p[1 + i]} << (8 * i);

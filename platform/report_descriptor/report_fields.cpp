@@ -171,7 +171,7 @@ class FieldWalk {
   }
 
   void AddUsage(const FieldUsage& usage) {
-    if (usages_.size() < kMaxUsagesPerField) usages_.push_back(usage);
+    if (usages_.size() < MaxUsagesPerField) usages_.push_back(usage);
   }
 
   std::uint16_t CurrentCollection() const { return depth_ > 0 ? collectionStack_[depth_ - 1] : 0; }
@@ -218,12 +218,12 @@ class FieldWalk {
   std::span<const std::uint8_t> bytes_;
   ReportLayout& layout_;
   Globals globals_;
-  std::array<Globals, kReportDescriptorMaxPushDepth> pushStack_{};
+  std::array<Globals, ReportDescriptorMaxPushDepth> pushStack_{};
   std::size_t pushed_ = 0;
   std::vector<FieldUsage> usages_;
   bool hasMinimum_ = false;
   std::pair<std::uint16_t, std::uint16_t> minimum_{};
-  std::array<std::uint16_t, kReportDescriptorMaxCollectionDepth> collectionStack_{};
+  std::array<std::uint16_t, ReportDescriptorMaxCollectionDepth> collectionStack_{};
   std::size_t depth_ = 0;
   // Bits so far per report type and report ID; the checked parse keeps each
   // below 65535 bytes.

@@ -8,7 +8,7 @@
 // descriptor that passed it, again reading nothing outside the span. Memory is
 // linear in the descriptor's length: each field keeps the usage items declared
 // for it, a range as one entry however wide, and never more than
-// kMaxUsagesPerField of them.
+// MaxUsagesPerField of them.
 
 #include <cstddef>
 #include <cstdint>
@@ -80,7 +80,7 @@ struct ReportLayout {
   std::vector<LinkCollection> Collections;
 };
 
-inline constexpr std::size_t kMaxUsagesPerField = 1024;
+inline constexpr std::size_t MaxUsagesPerField = 1024;
 
 // The checked parse's result (summary or error); on success `layout` holds the
 // fields, else it is left empty.

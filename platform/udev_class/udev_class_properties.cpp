@@ -21,7 +21,7 @@ bool IsSysfsPath(std::string_view path) {
 
 HidDeviceClass ReadDeviceClass(int fd) {
   // One byte more than the largest descriptor: a longer one is not a device's.
-  std::uint8_t bytes[kMaxReportDescriptorSize + 1];
+  std::uint8_t bytes[MaxDescriptorBytes + 1];
   std::size_t size = 0;
   bool readable = true;
   while (size < sizeof bytes) {
@@ -31,13 +31,13 @@ HidDeviceClass ReadDeviceClass(int fd) {
     if (got <= 0) break;
     size += static_cast<std::size_t>(got);
   }
-  return readable && size <= kMaxReportDescriptorSize
+  return readable && size <= MaxDescriptorBytes
              ? ClassifyReportDescriptor(std::span<const std::uint8_t>(bytes, size))
              : HidDeviceClass::Unreadable;
 }
 
 std::string UdevClassProperties(int fd) {
-  return std::string(kHidClassProperty) + "=" + HidDeviceClassName(ReadDeviceClass(fd)) + "\n";
+  return std::string(HidClassProperty) + "=" + HidDeviceClassName(ReadDeviceClass(fd)) + "\n";
 }
 
 int RunUdevClassHelper(int argc, const char* const* argv) {
@@ -49,7 +49,7 @@ int RunUdevClassHelper(int argc, const char* const* argv) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   // Unopenable: still an answer, so that a rule never mistakes silence.
   const std::string properties =
-      fd >= 0 ? UdevClassProperties(fd) : std::string(kHidClassProperty) + "=unreadable\n";
+      fd >= 0 ? UdevClassProperties(fd) : std::string(HidClassProperty) + "=unreadable\n";
   if (fd >= 0) close(fd);
   return std::fputs(properties.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
 }

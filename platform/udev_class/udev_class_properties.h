@@ -13,9 +13,9 @@
 #include "platform/report_descriptor/device_class.h"
 
 // HID's largest report descriptor (the kernel's HID_MAX_DESCRIPTOR_SIZE).
-inline constexpr std::size_t kMaxReportDescriptorSize = 4096;
+inline constexpr std::size_t MaxDescriptorBytes = 4096;
 
-inline constexpr const char* kHidClassProperty = "HIDBENCH_HID_CLASS";
+inline constexpr const char* HidClassProperty = "HIDBENCH_HID_CLASS";
 
 // Reads the descriptor from `fd` (to its end) and classifies it. A
 // descriptor that cannot be read, or is longer than any device's, is

@@ -9,7 +9,7 @@
 #include "platform/widgets/grid_navigation.h"
 
 // The lines between cells, fixed or not.
-inline constexpr Color kGridLineColor{Color::System::None, 160, 160, 160};
+inline constexpr Color GridLineColor{Color::System::None, 160, 160, 160};
 
 // The layout's counts, none below 0.
 GridShape LayoutGridShape(const GridLayout& grid);

@@ -41,9 +41,9 @@ void GridUserInput::Key(GridKey key, bool control, bool shift, int pageRows) {
 
 void GridUserInput::Wheel(int delta) {
   wheelRemainder_ += delta;
-  while (std::abs(wheelRemainder_) >= kWheelStep) {
+  while (std::abs(wheelRemainder_) >= WheelStep) {
     const int step = wheelRemainder_ > 0 ? -1 : 1;  // away from the user is up
-    wheelRemainder_ += step * kWheelStep;
+    wheelRemainder_ += step * WheelStep;
     const GridCell target = WheelTarget(shape_, cursor_.Current(), step);
     if (target == cursor_.Current()) continue;
     MoveByUser(target, false);

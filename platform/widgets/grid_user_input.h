@@ -11,7 +11,7 @@
 class GridUserInput {
  public:
   // One notch of a mouse wheel, in the units both toolkits report.
-  static constexpr int kWheelStep = 120;
+  static constexpr int WheelStep = 120;
 
   GridUserInput(const GridShape& shape, unsigned options);
   virtual ~GridUserInput() = default;
@@ -28,7 +28,7 @@ class GridUserInput {
   void DragTo(GridCell cell);
   // A key that moves the current cell; pageRows is what the view shows whole.
   void Key(GridKey key, bool control, bool shift, int pageRows);
-  // The wheel turned by delta (kWheelStep a notch, positive away from the
+  // The wheel turned by delta (WheelStep a notch, positive away from the
   // user); part of a notch is kept for the next turn.
   void Wheel(int delta);
 

@@ -246,6 +246,24 @@ using PHIDP_VALUE_CAPS = HIDP_VALUE_CAPS*;
 struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
+// Overlapped (asynchronous) I/O on a handle opened with FILE_FLAG_OVERLAPPED.
+#define FILE_FLAG_OVERLAPPED 0x40000000u
+#define INFINITE 0xFFFFFFFFu
+struct OVERLAPPED {
+  ULONG_PTR Internal;      // the request's status; STATUS_PENDING while it runs
+  ULONG_PTR InternalHigh;  // bytes transferred once it has completed
+  union {                  // nameless, as Windows' headers declare it for C++
+    struct {
+      DWORD Offset;
+      DWORD OffsetHigh;
+    };
+    PVOID Pointer;
+  };
+  HANDLE hEvent;  // a manual-reset event set when the request completes, or null
+};
+using LPOVERLAPPED = OVERLAPPED*;
+#define STATUS_PENDING 0x00000103u
+
 // Messages for error codes.
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100u
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
@@ -268,6 +286,14 @@ using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 #define ERROR_PROC_NOT_FOUND ENOSYS
 #define ERROR_DEVICE_NOT_CONNECTED ENODEV
 #define ERROR_GEN_FAILURE EIO
+// Overlapped I/O. Windows gives WAIT_TIMEOUT (258) both as a wait function's
+// result and as the last error of a wait that timed out; no call here returns
+// it as a result, so it is the errno of a timeout, as ERROR_TIMEOUT is.
+#define ERROR_IO_PENDING EINPROGRESS
+#define ERROR_IO_INCOMPLETE EALREADY
+#define ERROR_OPERATION_ABORTED ECANCELED
+#define ERROR_TIMEOUT ETIMEDOUT
+#define WAIT_TIMEOUT ETIMEDOUT
 
 // Module loading: a bare name is looked for in the system directory only.
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
@@ -291,6 +317,18 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
 BOOL WINAPI CloseHandle(HANDLE hObject);
+BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                     LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
+BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                      LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
+BOOL WINAPI GetOverlappedResultEx(HANDLE hFile, LPOVERLAPPED lpOverlapped,
+                                  LPDWORD lpNumberOfBytesTransferred, DWORD dwMilliseconds,
+                                  BOOL bAlertable);
+BOOL WINAPI CancelIo(HANDLE hFile);
+
+// Events (kernel32): what OVERLAPPED.hEvent takes. CloseHandle closes one.
+HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
+                           BOOL bInitialState, LPCSTR lpName);
 
 // Device-setup services (setupapi).
 HDEVINFO WINAPI SetupDiGetClassDevsA(const GUID* ClassGuid, PCSTR Enumerator, HWND hwndParent,
@@ -326,6 +364,12 @@ using PHidD_GetManufacturerString = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVO
 using PHidD_GetProductString = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVOID Buffer,
                                                 ULONG BufferLength);
 using PHidD_FreePreparsedData = BOOLEAN(WINAPI*)(PHIDP_PREPARSED_DATA PreparsedData);
+using PHidD_GetInputReport = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVOID ReportBuffer,
+                                              ULONG ReportBufferLength);
+using PHidD_SetOutputReport = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVOID ReportBuffer,
+                                               ULONG ReportBufferLength);
+using PHidD_GetSerialNumberString = BOOLEAN(WINAPI*)(HANDLE HidDeviceObject, PVOID Buffer,
+                                                     ULONG BufferLength);
 using PHidP_GetButtonCaps = NTSTATUS(WINAPI*)(HIDP_REPORT_TYPE ReportType,
                                               PHIDP_BUTTON_CAPS ButtonCaps,
                                               PUSHORT ButtonCapsLength,

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr bool kLibraryLoaded = HID_LIBRARY_LOADED;
+constexpr bool LibraryLoaded = HID_LIBRARY_LOADED;
 
 // Each outcome is a test program of its own; their tests need names of their own.
 #if HID_LIBRARY_LOADED
@@ -21,10 +21,10 @@ constexpr bool kLibraryLoaded = HID_LIBRARY_LOADED;
 using TForm1Test = WindowTest;
 
 TEST_F(TForm1Test, ShowsTheBindingOutcome) {
-  EXPECT_EQ(HidLibrary.Module != nullptr, kLibraryLoaded);
+  EXPECT_EQ(HidLibrary.Module != nullptr, LibraryLoaded);
   EXPECT_EQ(form_->StaticText1->Caption(),
-            kLibraryLoaded ? " hid dll loaded OK " : " hid.dll NOT loaded ");
-  EXPECT_EQ(form_->Button2->Enabled(), kLibraryLoaded);
+            LibraryLoaded ? " hid dll loaded OK " : " hid.dll NOT loaded ");
+  EXPECT_EQ(form_->Button2->Enabled(), LibraryLoaded);
   EXPECT_TRUE(form_->Button3->Enabled());
   EXPECT_TRUE(form_->Button4->Enabled());
   EXPECT_EQ(form_->StaticText2->Caption(), "");
@@ -36,12 +36,12 @@ TEST_F(TForm1Test, ShowsTheBindingOutcome) {
   for (int row = 0; row < 20; ++row) {
     for (int col = 0; col < 10; ++col) {
       std::string label;
-      if (kLibraryLoaded && row == 0 && col > 0) label = std::to_string(col);
-      if (kLibraryLoaded && col == 0) label = form_->Table().Cell(0, row);
+      if (LibraryLoaded && row == 0 && col > 0) label = std::to_string(col);
+      if (LibraryLoaded && col == 0) label = form_->Table().Cell(0, row);
       EXPECT_EQ(grid->Cell(col, row), label) << "(" << col << ", " << row << ")";
     }
   }
-  if (kLibraryLoaded) {
+  if (LibraryLoaded) {
     EXPECT_EQ(grid->Cell(0, 0), "   №");
     EXPECT_EQ(grid->Cell(0, 1), "Имена устройств");
     EXPECT_EQ(grid->Cell(0, 2), " VendorID ");
@@ -108,7 +108,7 @@ TEST_F(TForm1Test, ButtonsRunOnClickWithThemselvesAsSenderWhileEnabled) {
   form_->Button2->Click();
   user_input::ClickButton(*form_->Button2);
   std::vector<Component*> expected = {form_->Button3, form_->Button4};
-  if (kLibraryLoaded) expected.insert(expected.end(), 2, form_->Button2);
+  if (LibraryLoaded) expected.insert(expected.end(), 2, form_->Button2);
   EXPECT_EQ(senders, expected);
 }
 
@@ -133,7 +133,7 @@ TEST_F(TForm1Test, TableWritesShowInTheGridAndTheLines) {
 
 TEST_F(TForm1Test, ClosingUnbindsTheLibraryAndIsNeverRefused) {
   EXPECT_TRUE(form_->Visible());
-  EXPECT_EQ(HidLibrary.Module != nullptr, kLibraryLoaded);
+  EXPECT_EQ(HidLibrary.Module != nullptr, LibraryLoaded);
   user_input::CloseWindow(*form_);
   user_input::ProcessMessages();
   EXPECT_FALSE(form_->Visible());

@@ -24,7 +24,7 @@ QT_END_NAMESPACE
 
 namespace {
 
-const QRect kOuterGeometry(70, 141, 930, 765);
+const QRect OuterGeometry(70, 141, 930, 765);
 
 struct WindowManager {
   const char* name;
@@ -186,10 +186,10 @@ TEST_P(WindowManagerGeometryTest, OuterRectangleLandsWhereDesigned) {
     QThread::msleep(100);
     previous = outer;
     outer = OuterRectangle(client);
-    if (outer && outer == previous && *outer == kOuterGeometry) break;
+    if (outer && outer == previous && *outer == OuterGeometry) break;
   }
   ASSERT_TRUE(outer) << "cannot read the window's geometry";
-  EXPECT_EQ(*outer, kOuterGeometry) << "under " << wm.name;
+  EXPECT_EQ(*outer, OuterGeometry) << "under " << wm.name;
   EXPECT_EQ(program_.state(), QProcess::Running) << program_.readAll().toStdString();
 }
 

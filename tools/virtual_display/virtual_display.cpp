@@ -18,7 +18,7 @@ extern char** environ;
 namespace vdisplay {
 namespace {
 
-constexpr int kStartTimeoutMs = 10000;
+constexpr int StartTimeoutMs = 10000;
 
 std::optional<std::string> FindOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -84,7 +84,7 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
 
   std::string number;
   pollfd ready{pipe_fds[0], POLLIN, 0};
-  while (poll(&ready, 1, kStartTimeoutMs) > 0) {
+  while (poll(&ready, 1, StartTimeoutMs) > 0) {
     char buffer[16];
     const ssize_t got = read(pipe_fds[0], buffer, sizeof buffer);
     if (got <= 0) break;

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kTextTopGap = 3;
+constexpr int TextTopGap = 3;
 
 Qt::Alignment HorizontalAlignment(TextAlignment alignment) {
   switch (alignment) {
@@ -45,7 +45,7 @@ QtStaticText::QtStaticText(Component* owner, const ControlLayout& layout, QWidge
   frame_ = StaticTextFrame(layout);
   // The text starts a few pixels below the frame, as the window has always
   // drawn it.
-  setContentsMargins(frame_.width, frame_.width + kTextTopGap, frame_.width, frame_.width);
+  setContentsMargins(frame_.width, frame_.width + TextTopGap, frame_.width, frame_.width);
   setTextFormat(Qt::PlainText);
   setAlignment(HorizontalAlignment(layout.alignment) | Qt::AlignTop);
   setText(QString::fromStdString(layout.caption));

@@ -16,8 +16,8 @@
 namespace {
 
 // How long a window manager may take to frame a new window.
-constexpr int kFrameCheckIntervalMs = 20;
-constexpr int kFrameChecks = 100;
+constexpr int FrameCheckIntervalMs = 20;
+constexpr int FrameChecks = 100;
 
 // The square between a scroll area's two scroll bars, drawn by the style in
 // its own palette (the form's colour) rather than in the scroll area's.
@@ -100,7 +100,7 @@ QtFormWidget::QtFormWidget(Form& form, const FormLayout& layout)
   scroller->setCornerWidget(corner);
   box->addWidget(scroller);
 
-  frameWatch_.setInterval(kFrameCheckIntervalMs);
+  frameWatch_.setInterval(FrameCheckIntervalMs);
   QObject::connect(&frameWatch_, &QTimer::timeout, this, [this] {
     FitFrameToOuterGeometry();
     if (--frameChecksLeft_ <= 0) {
@@ -162,7 +162,7 @@ void QtFormWidget::OpenAtOuterGeometry() {
   // Without a window manager (a bare display) the window is never framed, and
   // its client area already is the outer rectangle.
   followingFrame_ = true;
-  frameChecksLeft_ = kFrameChecks;
+  frameChecksLeft_ = FrameChecks;
 }
 
 bool QtFormWidget::event(QEvent* event) {

@@ -7,11 +7,11 @@
 namespace {
 
 // Where a text starts after its cell's left edge.
-constexpr int kFixedTextIndent = 2;
+constexpr int FixedTextIndent = 2;
 // A cell keeps a margin of one pixel on its left, and its text leaves the
 // style's text margin after that.
-constexpr int kCellMargin = 1;
-constexpr int kCellTextIndent = kCellMargin + 3;
+constexpr int CellMargin = 1;
+constexpr int CellTextIndent = CellMargin + 3;
 
 void PaintLinesAfter(QPainter& painter, const QRect& rect, const GridLook& look,
                      const CellLines& lines) {
@@ -37,7 +37,7 @@ void PaintFixedCell(QPainter& painter, const QRect& rect, const QString& text,
   painter.fillRect(rect, look.fixed);
   PaintLinesAfter(painter, rect, look, look.fixedLines);
   const QRect cell = rect.adjusted(0, 0, -look.lineWidth, -look.lineWidth);
-  PaintText(painter, cell, kFixedTextIndent, text, look.text);
+  PaintText(painter, cell, FixedTextIndent, text, look.text);
 }
 
 FixedCellsHeader::FixedCellsHeader(Qt::Orientation orientation, const GridLook& look,
@@ -62,13 +62,13 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      : option.state & QStyle::State_Active   ? QPalette::Active
                                                                              : QPalette::Inactive;
   if (selected) painter->fillRect(cell, option.palette.brush(group, QPalette::Highlight));
-  PaintText(*painter, cell, kCellTextIndent, index.data().toString(),
+  PaintText(*painter, cell, CellTextIndent, index.data().toString(),
             selected ? option.palette.color(group, QPalette::HighlightedText) : look_.text);
   if (option.state & QStyle::State_HasFocus) {
     // The style's frame around the current cell, inside the cell's margin.
     QStyleOptionFocusRect focus;
     focus.QStyleOption::operator=(option);
-    focus.rect = cell.adjusted(kCellMargin, 0, 0, 0);
+    focus.rect = cell.adjusted(CellMargin, 0, 0, 0);
     focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
     focus.backgroundColor =
         option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);

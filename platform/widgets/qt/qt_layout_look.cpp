@@ -7,11 +7,11 @@
 namespace {
 
 // Colours Qt's palette does not have, at their Windows defaults.
-const QColor kGrayText(128, 128, 128);
-const QColor kGradientActiveCaption(185, 209, 234);
+const QColor GrayTextColor(128, 128, 128);
+const QColor GradientActiveCaptionColor(185, 209, 234);
 // The darker half of a 3D edge (clBtnShadow) and its lit half (clBtnHighlight).
-const QColor kShadow(128, 128, 128);
-const QColor kHighlight(255, 255, 255);
+const QColor ShadowColor(128, 128, 128);
+const QColor HighlightColor(255, 255, 255);
 
 }  // namespace
 
@@ -27,9 +27,9 @@ QColor LayoutQColor(const Color& color) {
     case Color::System::WindowText:
       return palette.color(QPalette::WindowText);
     case Color::System::GrayText:
-      return kGrayText;
+      return GrayTextColor;
     case Color::System::GradientActiveCaption:
-      return kGradientActiveCaption;
+      return GradientActiveCaptionColor;
   }
   return {};
 }
@@ -54,14 +54,14 @@ EdgeFrame StaticTextFrame(const ControlLayout& control) {
   // line in the shadow colour.
   switch (control.borderStyle) {
     case StaticBorderStyle::Sunken:
-      return {2, kShadow, kHighlight, kHighlight, kShadow};
+      return {2, ShadowColor, HighlightColor, HighlightColor, ShadowColor};
     case StaticBorderStyle::Single:
       return {1, Qt::black, Qt::black, Qt::black, Qt::black};
     case StaticBorderStyle::None:
       break;
   }
   if (control.bevelKind == BevelKind::None) return {};
-  return {1, kShadow, kShadow, kShadow, kShadow};
+  return {1, ShadowColor, ShadowColor, ShadowColor, ShadowColor};
 }
 
 void DrawEdgeFrame(QPainter& painter, const QRect& rect, const EdgeFrame& frame) {

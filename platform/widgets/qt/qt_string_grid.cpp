@@ -40,11 +40,11 @@ bool GridCells::SetCell(int col, int row, const QString& text) {
 }
 
 int GridCells::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : rowCount_ - QtStringGrid::kFixedRows;
+  return parent.isValid() ? 0 : rowCount_ - QtStringGrid::FixedRowCount;
 }
 
 int GridCells::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : colCount_ - QtStringGrid::kFixedCols;
+  return parent.isValid() ? 0 : colCount_ - QtStringGrid::FixedColCount;
 }
 
 QVariant GridCells::data(const QModelIndex& index, int role) const {
@@ -75,15 +75,15 @@ QtStringGrid::QtStringGrid(Component* owner, const ControlLayout& layout, QWidge
       GridUserInput(LayoutGridShape(layout.grid), layout.grid.options),
       cells_(layout.grid.colCount, layout.grid.rowCount, this) {
   const GridLayout& grid = layout.grid;
-  if (grid.fixedCols != kFixedCols || grid.fixedRows != kFixedRows || grid.colCount <= kFixedCols ||
-      grid.rowCount <= kFixedRows)
+  if (grid.fixedCols != FixedColCount || grid.fixedRows != FixedRowCount ||
+      grid.colCount <= FixedColCount || grid.rowCount <= FixedRowCount)
     throw Exception("String grid " + layout.name +
                     ": only one fixed column and one fixed row, and cells beside them");
   setPalette(OwnPalette());
   setFont(LayoutQFont(layout.font));
   // Each cell draws the lines after it, in the grid's width.
   setShowGrid(false);
-  const GridLook look{std::max(grid.gridLineWidth, 1),    LayoutQColor(kGridLineColor),
+  const GridLook look{std::max(grid.gridLineWidth, 1),    LayoutQColor(GridLineColor),
                       LayoutQColor(grid.fixedColor),      LayoutQColor(layout.font.color),
                       LinesAfterCell(grid.options, true), LinesAfterCell(grid.options, false)};
   look_ = look;
@@ -142,15 +142,15 @@ void QtStringGrid::SetCell(int col, int row, const std::string& text) {
 
 int QtStringGrid::ColWidth(int col) const {
   if (col < 0 || col >= ColCount()) return 0;
-  const int pitch = col < kFixedCols ? verticalHeader()->width()
-                                     : horizontalHeader()->sectionSize(col - kFixedCols);
+  const int pitch = col < FixedColCount ? verticalHeader()->width()
+                                        : horizontalHeader()->sectionSize(col - FixedColCount);
   return pitch - gridLineWidth_;
 }
 
 int QtStringGrid::RowHeight(int row) const {
   if (row < 0 || row >= RowCount()) return 0;
-  const int pitch = row < kFixedRows ? horizontalHeader()->height()
-                                     : verticalHeader()->sectionSize(row - kFixedRows);
+  const int pitch = row < FixedRowCount ? horizontalHeader()->height()
+                                        : verticalHeader()->sectionSize(row - FixedRowCount);
   return pitch - gridLineWidth_;
 }
 
@@ -160,10 +160,10 @@ void QtStringGrid::ApplySizes() {
   const int line = gridLineWidth_;
   verticalHeader()->setFixedWidth(colWidths_.front() + line);
   horizontalHeader()->setFixedHeight(rowHeights_.front() + line);
-  for (int col = kFixedCols; col < colWidths_.size(); ++col)
-    horizontalHeader()->resizeSection(col - kFixedCols, colWidths_[col] + line);
-  for (int row = kFixedRows; row < rowHeights_.size(); ++row)
-    verticalHeader()->resizeSection(row - kFixedRows, rowHeights_[row] + line);
+  for (int col = FixedColCount; col < colWidths_.size(); ++col)
+    horizontalHeader()->resizeSection(col - FixedColCount, colWidths_[col] + line);
+  for (int row = FixedRowCount; row < rowHeights_.size(); ++row)
+    verticalHeader()->resizeSection(row - FixedRowCount, rowHeights_[row] + line);
 }
 
 bool QtStringGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -180,33 +180,33 @@ void QtStringGrid::PaintCorner() {
 }
 
 QModelIndex QtStringGrid::IndexOf(int col, int row) const {
-  return cells_.index(row - kFixedRows, col - kFixedCols);
+  return cells_.index(row - FixedRowCount, col - FixedColCount);
 }
 
 QRect QtStringGrid::ShowCell(int col, int row) {
-  const int modelCol = std::max(col - kFixedCols, 0);
-  const int modelRow = std::max(row - kFixedRows, 0);
+  const int modelCol = std::max(col - FixedColCount, 0);
+  const int modelRow = std::max(row - FixedRowCount, 0);
   scrollTo(cells_.index(modelRow, modelCol));
   QRect rect = visualRect(cells_.index(modelRow, modelCol));
   // A fixed cell lies in a header, left of (above) the viewport.
-  if (col < kFixedCols) rect.moveLeft(-verticalHeader()->width());
-  if (col < kFixedCols) rect.setWidth(verticalHeader()->width());
-  if (row < kFixedRows) rect.moveTop(-horizontalHeader()->height());
-  if (row < kFixedRows) rect.setHeight(horizontalHeader()->height());
+  if (col < FixedColCount) rect.moveLeft(-verticalHeader()->width());
+  if (col < FixedColCount) rect.setWidth(verticalHeader()->width());
+  if (row < FixedRowCount) rect.moveTop(-horizontalHeader()->height());
+  if (row < FixedRowCount) rect.setHeight(horizontalHeader()->height());
   return rect;
 }
 
 int QtStringGrid::LeftCol() const {
-  return horizontalHeader()->logicalIndexAt(0) + kFixedCols;
+  return horizontalHeader()->logicalIndexAt(0) + FixedColCount;
 }
 
 int QtStringGrid::TopRow() const {
-  return verticalHeader()->logicalIndexAt(0) + kFixedRows;
+  return verticalHeader()->logicalIndexAt(0) + FixedRowCount;
 }
 
 GridCell QtStringGrid::CellOf(const QModelIndex& index) const {
   if (!index.isValid()) return {-1, -1};
-  return {index.column() + kFixedCols, index.row() + kFixedRows};
+  return {index.column() + FixedColCount, index.row() + FixedRowCount};
 }
 
 void QtStringGrid::ShowCursor() {

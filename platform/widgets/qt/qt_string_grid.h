@@ -49,8 +49,8 @@ class GridCells : public QAbstractTableModel {
 
 class QtStringGrid : public QtControl<QTableView, StringGrid>, private GridUserInput {
  public:
-  static constexpr int kFixedCols = 1;
-  static constexpr int kFixedRows = 1;
+  static constexpr int FixedColCount = 1;
+  static constexpr int FixedRowCount = 1;
 
   // Throws an Exception for a layout with other than one fixed column and row.
   QtStringGrid(Component* owner, const ControlLayout& layout, QWidget* parent);
@@ -58,8 +58,8 @@ class QtStringGrid : public QtControl<QTableView, StringGrid>, private GridUserI
   // StringGrid
   int ColCount() const override { return CellShape().colCount; }
   int RowCount() const override { return CellShape().rowCount; }
-  int FixedCols() const override { return kFixedCols; }
-  int FixedRows() const override { return kFixedRows; }
+  int FixedCols() const override { return FixedColCount; }
+  int FixedRows() const override { return FixedRowCount; }
   std::string Cell(int col, int row) const override;
   void SetCell(int col, int row, const std::string& text) override;
   int ColWidth(int col) const override;

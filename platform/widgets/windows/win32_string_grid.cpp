@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"HidbenchStringGrid";
+constexpr wchar_t WindowClass[] = L"HidbenchStringGrid";
 
 // The layout's column widths (row heights) at the screen's density. As the
 // class library scales a grid, only the cells grow: the grid lines keep their
@@ -30,7 +30,7 @@ std::vector<int> ScreenSizes(const std::vector<int>& given, int count, int defau
 void Win32StringGrid::RegisterWindowClass(HINSTANCE instance) {
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof(existing);
-  if (GetClassInfoExW(instance, kWindowClass, &existing)) return;
+  if (GetClassInfoExW(instance, WindowClass, &existing)) return;
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   // Double clicks arrive as their own message, so that the second press is
@@ -39,7 +39,7 @@ void Win32StringGrid::RegisterWindowClass(HINSTANCE instance) {
   windowClass.lpfnWndProc = &WindowProc;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kWindowClass;
+  windowClass.lpszClassName = WindowClass;
   RegisterClassExW(&windowClass);
 }
 
@@ -65,7 +65,7 @@ Win32StringGrid::Win32StringGrid(Component* owner, HWND parent, const ControlLay
   RegisterWindowClass(instance);
   DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | WS_BORDER;
   window_ = CreateWindowExW(
-      0, kWindowClass, L"", style, ScaleToScreen(layout.left, screenDpi, layoutDpi),
+      0, WindowClass, L"", style, ScaleToScreen(layout.left, screenDpi, layoutDpi),
       ScaleToScreen(layout.top, screenDpi, layoutDpi),
       ScaleToScreen(layout.width, screenDpi, layoutDpi),
       ScaleToScreen(layout.height, screenDpi, layoutDpi), parent, nullptr, instance, this);

@@ -10,7 +10,7 @@
 namespace {
 
 // Text starts this far inside its cell, as the class library draws it.
-constexpr int kTextMargin = 2;
+constexpr int TextMargin = 2;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ void Win32StringGrid::Paint(HDC target) {
   FillRect(dc, &whole, background);
   DeleteObject(background);
 
-  HBRUSH line = CreateSolidBrush(LayoutColorRef(kGridLineColor));
+  HBRUSH line = CreateSolidBrush(LayoutColorRef(GridLineColor));
   const int lineWidth = cols_.LineWidth();
   for (int row = 0; row < CellShape().rowCount; ++row) {
     const int top = rows_.Start(row, topRow_);
@@ -79,7 +79,7 @@ void Win32StringGrid::PaintCell(HDC dc, GridCell cell, const RECT& box) {
   if (!utf8.empty()) {
     const std::wstring shown = Utf8ToUtf16(utf8);
     SetTextColor(dc, text);
-    ExtTextOutW(dc, box.left + kTextMargin, box.top + kTextMargin, ETO_CLIPPED, &box, shown.c_str(),
+    ExtTextOutW(dc, box.left + TextMargin, box.top + TextMargin, ETO_CLIPPED, &box, shown.c_str(),
                 static_cast<UINT>(shown.size()), nullptr);
   }
   if (!fixed && current && focused) {

@@ -7,7 +7,7 @@
 namespace {
 
 // How near a column's line the mouse must be in the fixed row to size it.
-constexpr int kSizingSlack = 2;
+constexpr int SizingSlack = 2;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ int Win32StringGrid::SizingColumnAt(POINT at) const {
     if (start < 0) continue;
     if (start >= viewWidth) break;
     const int lineStart = start + cols_.Size(col);
-    if (at.x >= lineStart - kSizingSlack && at.x < lineStart + cols_.LineWidth() + kSizingSlack)
+    if (at.x >= lineStart - SizingSlack && at.x < lineStart + cols_.LineWidth() + SizingSlack)
       return col;
   }
   return -1;

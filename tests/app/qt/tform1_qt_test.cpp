@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr bool kLibraryLoaded = HID_LIBRARY_LOADED;
+constexpr bool LibraryLoaded = HID_LIBRARY_LOADED;
 
 #if HID_LIBRARY_LOADED
 #define TForm1QtTest TForm1QtLibraryLoadedTest
@@ -56,7 +56,7 @@ TEST_F(TForm1QtTest, ADisabledSearchButtonIsDrawnGreyed) {
   const int enabledCaption = DarkestCaptionLightness(As<QWidget>(form_->Button3));
   EXPECT_LT(enabledCaption, 48);  // clWindowText: black
   const int searchCaption = DarkestCaptionLightness(As<QWidget>(form_->Button2));
-  if (kLibraryLoaded) {
+  if (LibraryLoaded) {
     EXPECT_LT(searchCaption, 48);
   } else {
     // clGrayText, RGB (128, 128, 128): plainly grey, still readable.
@@ -246,7 +246,7 @@ TEST_F(TForm1QtTest, TabCyclesTheButtonsAndTheGrid) {
   // A disabled search button takes no focus.
   std::vector<Control*> cycle = {form_->Button2, form_->Button3, form_->Button4,
                                  form_->StringGrid1};
-  if (!kLibraryLoaded) cycle.erase(cycle.begin());
+  if (!LibraryLoaded) cycle.erase(cycle.begin());
   As<QWidget>(cycle.front())->setFocus();
   std::vector<Control*> order;
   for (size_t i = 0; i <= cycle.size(); ++i) {

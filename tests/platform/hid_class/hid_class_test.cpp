@@ -99,6 +99,9 @@ class HidClassTest : public VirtualBenchTest {
     freePreparsedData_ = EntryPointAs<PHidD_FreePreparsedData>(
         GetProcAddress(HidLibrary.Module, "HidD_FreePreparsedData"));
     ASSERT_NE(freePreparsedData_, nullptr);
+    getSerialNumber_ = EntryPointAs<PHidD_GetSerialNumberString>(
+        GetProcAddress(HidLibrary.Module, "HidD_GetSerialNumberString"));
+    ASSERT_NE(getSerialNumber_, nullptr);
   }
   void TearDown() override {
     for (const HANDLE handle : handles_) CloseHandle(handle);
@@ -125,6 +128,7 @@ class HidClassTest : public VirtualBenchTest {
   }
 
   PHidD_FreePreparsedData freePreparsedData_ = nullptr;
+  PHidD_GetSerialNumberString getSerialNumber_ = nullptr;
   std::vector<HANDLE> handles_;
 };
 
@@ -177,6 +181,11 @@ TEST_F(HidClassTest, ManufacturerAndProductStrings) {
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENODATA)) << c.node;
     }
     EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, handle), c.product) << c.node;
+    // The bench names no serial number: no USB serial attribute, an empty
+    // HID_UNIQ.
+    SetLastError(0);
+    EXPECT_EQ(DeviceString(getSerialNumber_, handle), std::nullopt) << c.node;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENODATA)) << c.node;
   }
 }
 
@@ -306,6 +315,7 @@ TEST_F(HidClassTest, QueriesRefuseAHandleThatIsNoOpenDevice) {
             return HidLibrary.HidD_GetManufacturerString(handle, given ? text : nullptr, 200);
           },
           [&] { return HidLibrary.HidD_GetProductString(handle, given ? text : nullptr, 200); },
+          [&] { return getSerialNumber_(handle, given ? text : nullptr, 200); },
           [&] { return HidLibrary.HidD_GetPreparsedData(handle, given ? &preparsed : nullptr); },
           [&] { return HidLibrary.HidD_GetNumInputBuffers(handle, given ? &buffers : nullptr); },
       };
@@ -331,8 +341,8 @@ TEST_F(HidClassTest, DeviceThatVanishedWhileOpen) {
   HIDD_ATTRIBUTES attributes{};
   attributes.Size = sizeof attributes;
   EXPECT_FALSE(HidLibrary.HidD_GetAttributes(handle, &attributes));
-  for (const auto query :
-       {HidLibrary.HidD_GetManufacturerString, HidLibrary.HidD_GetProductString}) {
+  for (const auto query : {HidLibrary.HidD_GetManufacturerString, HidLibrary.HidD_GetProductString,
+                           getSerialNumber_}) {
     EXPECT_EQ(DeviceString(query, handle), std::nullopt);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENODEV));
   }

@@ -24,7 +24,7 @@ struct KnownDescriptor {
   ReportDescriptorSummary expected;
 };
 
-const KnownDescriptor kKnown[] = {
+const KnownDescriptor Known[] = {
     {"HID 1.11 App. B.1 boot keyboard",
      test_descriptors::BootKeyboard,
      {0x0001, 0x0006, 9, 2, 0, 1}},
@@ -85,7 +85,7 @@ const KnownDescriptor kKnown[] = {
 };
 
 TEST(KnownDescriptorsTest, GiveTheCapabilitiesWindowsReports) {
-  for (const auto& known : kKnown) {
+  for (const auto& known : Known) {
     const std::vector<std::uint8_t> bytes = FromHex(known.hex);
     const ReportDescriptorParse parse = ParseReportDescriptor(bytes);
     ASSERT_TRUE(parse.Ok()) << known.name << ": " << DescribeReportDescriptorError(parse.Error)
@@ -116,9 +116,9 @@ TEST(KnownDescriptorsTest, AreTheFuzzerSeeds) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(corpus), {}), std::size(seeds));
   for (const auto& [file, name] : seeds) {
     const std::string wanted(name);  // clang 14 cannot capture a structured binding
-    const auto known = std::find_if(std::begin(kKnown), std::end(kKnown),
+    const auto known = std::find_if(std::begin(Known), std::end(Known),
                                     [&](const KnownDescriptor& k) { return k.name == wanted; });
-    ASSERT_NE(known, std::end(kKnown)) << name;
+    ASSERT_NE(known, std::end(Known)) << name;
     std::ifstream in(corpus / file, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(bytes, FromHex(known->hex)) << file;

@@ -14,12 +14,12 @@ namespace {
 
 using E = ReportDescriptorError;
 
-const Bytes kOpenApplication = {
+const Bytes OpenApplication = {
     0x06, 0x00, 0xFF,  // Usage Page (Vendor 0xFF00)
     0x09, 0x01,        // Usage (1)
     0xA1, 0x01,        // Collection (Application)
 };
-const Bytes kPush = {0xA4};
+const Bytes OnePush = {0xA4};
 
 struct MalformedCase {
   const char* name;
@@ -28,7 +28,7 @@ struct MalformedCase {
   std::size_t offset;
 };
 
-const MalformedCase kMalformed[] = {
+const MalformedCase Malformed[] = {
     {"empty", {}, E::NoCollection, 0},
     {"fields but no collection",
      {
@@ -101,25 +101,25 @@ const MalformedCase kMalformed[] = {
      },
      E::PopWithoutPush,
      2},
-    {"one Push more than the stack holds", Repeat(kPush, kReportDescriptorMaxPushDepth + 1),
-     E::PushStackOverflow, kReportDescriptorMaxPushDepth},
+    {"one Push more than the stack holds", Repeat(OnePush, ReportDescriptorMaxPushDepth + 1),
+     E::PushStackOverflow, ReportDescriptorMaxPushDepth},
     {"one collection deeper than allowed",
-     Repeat({0xA1, 0x00}, kReportDescriptorMaxCollectionDepth + 1), E::CollectionTooDeep,
-     2 * kReportDescriptorMaxCollectionDepth},
+     Repeat({0xA1, 0x00}, ReportDescriptorMaxCollectionDepth + 1), E::CollectionTooDeep,
+     2 * ReportDescriptorMaxCollectionDepth},
     {"report ID 0",
-     Concat({kOpenApplication,
+     Concat({OpenApplication,
              {
                  0x85, 0x00,  // Report ID (0)
              }}),
      E::InvalidReportId, 7},
     {"report ID 256 in 2 bytes",
-     Concat({kOpenApplication,
+     Concat({OpenApplication,
              {
                  0x86, 0x00, 0x01,  // Report ID (256)
              }}),
      E::TooManyReportIds, 7},
     {"one field of 65536 bytes with the ID byte",
-     Concat({kOpenApplication,
+     Concat({OpenApplication,
              {
                  0x75, 0x08,        // Report Size (8)
                  0x96, 0xFF, 0xFF,  // Report Count (65535)
@@ -127,7 +127,7 @@ const MalformedCase kMalformed[] = {
              }}),
      E::ReportTooLong, 12},
     {"two fields that only together pass 65535 bytes",
-     Concat({kOpenApplication,
+     Concat({OpenApplication,
              {
                  0x75, 0x08,        // Report Size (8)
                  0x96, 0x00, 0x80,  // Report Count (32768)
@@ -136,7 +136,7 @@ const MalformedCase kMalformed[] = {
              }}),
      E::ReportTooLong, 14},
     {"size times count beyond 32 bits",
-     Concat({kOpenApplication,
+     Concat({OpenApplication,
              {
                  0x77, 0xFF, 0xFF, 0xFF, 0xFF,  // Report Size (4294967295)
                  0x97, 0xFF, 0xFF, 0xFF, 0xFF,  // Report Count (4294967295)
@@ -147,7 +147,7 @@ const MalformedCase kMalformed[] = {
 };
 
 TEST(MalformedDescriptorsTest, StopWithTheErrorAtTheFaultyItem) {
-  for (const auto& c : kMalformed) {
+  for (const auto& c : Malformed) {
     const ReportDescriptorParse parse = ParseReportDescriptor(c.bytes);
     EXPECT_EQ(parse.Error, c.error)
         << c.name << ": got \"" << DescribeReportDescriptorError(parse.Error) << "\"";

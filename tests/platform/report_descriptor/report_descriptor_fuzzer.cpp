@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "platform/hid_class/report_controls.h"
+#include "platform/report_descriptor/input_report_ids.h"
 #include "platform/report_descriptor/report_descriptor.h"
 #include "platform/report_descriptor/report_fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Whatever the bytes, the look for Report IDs stays inside them.
+  InputReportsCarryIds(std::span(data, size));
   const ReportDescriptorParse parse = ParseReportDescriptor(std::span(data, size));
   if (DescribeReportDescriptorError(parse.Error) == nullptr) __builtin_trap();
   if (parse.Ok()) {
@@ -56,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t end = field.BitOffset + std::uint64_t{field.BitSize} * field.ReportCount;
     if (end > lengths[static_cast<int>(field.Kind)] * 8) __builtin_trap();
     if (field.LinkCollection >= layout.Collections.size()) __builtin_trap();
-    if (field.Usages.size() > kMaxUsagesPerField) __builtin_trap();
+    if (field.Usages.size() > MaxUsagesPerField) __builtin_trap();
   }
   const ReportControlsByType controls = BuildReportControls(layout);
   for (int type = 0; type < 3; ++type) {

@@ -152,7 +152,7 @@ TEST(ReportFieldsTest, UntrustedDescriptorsFailAsTheCheckedParseOrKeepBoundedUsa
       {{0xA1, 0x01}, Repeat({0x09, 0x01}, 3000), {0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0xC0}});
   ASSERT_TRUE(ParseReportFields(manyUsages, layout).Ok());
   ASSERT_EQ(layout.Fields.size(), 1u);
-  EXPECT_EQ(layout.Fields[0].Usages.size(), kMaxUsagesPerField);
+  EXPECT_EQ(layout.Fields[0].Usages.size(), MaxUsagesPerField);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ Bytes ManyVendorCollections(int count) {
   return all;
 }
 
-const UnusualCase kUnusual[] = {
+const UnusualCase Unusual[] = {
     {"long items are stepped over",
      {
          0x05, 0x01,                    // Usage Page (Generic Desktop)
@@ -176,14 +176,14 @@ const UnusualCase kUnusual[] = {
      },
      {0, 0, 9, 0, 0, 1}},
     {"Pushes up to the limit",
-     Concat({Bytes(kReportDescriptorMaxPushDepth, 0xA4),  // Push, many times
-             Bytes(kReportDescriptorMaxPushDepth, 0xB4),  // Pop, as many
+     Concat({Bytes(ReportDescriptorMaxPushDepth, 0xA4),  // Push, many times
+             Bytes(ReportDescriptorMaxPushDepth, 0xB4),  // Pop, as many
              {0xA1, 0x01, 0xC0}}),
      {0, 0, 0, 0, 0, 1}},
     {"collections nested up to the limit",
-     Concat({Repeat({0xA1, 0x00}, kReportDescriptorMaxCollectionDepth),
-             Bytes(kReportDescriptorMaxCollectionDepth, 0xC0)}),
-     {0, 0, 0, 0, 0, kReportDescriptorMaxCollectionDepth}},
+     Concat({Repeat({0xA1, 0x00}, ReportDescriptorMaxCollectionDepth),
+             Bytes(ReportDescriptorMaxCollectionDepth, 0xC0)}),
+     {0, 0, 0, 0, 0, ReportDescriptorMaxCollectionDepth}},
     {"reports of exactly 65535 bytes under two IDs",
      {
          0xA1, 0x01,        // Collection (Application)
@@ -207,7 +207,7 @@ TEST(UnusualDescriptorsTest, ManyCollectionsCaseIsOver4096Bytes) {
 }
 
 TEST(UnusualDescriptorsTest, AreParsedLikeAnyOther) {
-  for (const auto& c : kUnusual) {
+  for (const auto& c : Unusual) {
     const ReportDescriptorParse parse = ParseReportDescriptor(c.bytes);
     ASSERT_TRUE(parse.Ok()) << c.name << ": " << DescribeReportDescriptorError(parse.Error)
                             << " at " << parse.ErrorOffset;

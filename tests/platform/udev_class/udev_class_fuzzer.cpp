@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       "HIDBENCH_HID_CLASS=security-key\n", "HIDBENCH_HID_CLASS=unreadable\n"};
   const std::string properties = UdevClassProperties(fd);
   if (!answers.contains(properties)) __builtin_trap();
-  if (size > kMaxReportDescriptorSize && properties != "HIDBENCH_HID_CLASS=unreadable\n")
+  if (size > MaxDescriptorBytes && properties != "HIDBENCH_HID_CLASS=unreadable\n")
     __builtin_trap();
   return 0;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr GridShape kShape{10, 20, 1, 1};
+constexpr GridShape Shape{10, 20, 1, 1};
 
 struct KeyCase {
   GridCell from;
@@ -41,23 +41,23 @@ TEST(GridNavigationTest, KeysMoveWithinTheMovableCells) {
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "from (" << c.from.col << ", " << c.from.row << ") key "
                                     << static_cast<int>(c.key) << " control " << c.control);
-    const GridCell to = KeyTarget(kShape, c.from, c.key, c.control, 7);
+    const GridCell to = KeyTarget(Shape, c.from, c.key, c.control, 7);
     EXPECT_EQ(to.col, c.to.col);
     EXPECT_EQ(to.row, c.to.row);
   }
   // A page is at least one row, whatever the view shows.
-  EXPECT_EQ(KeyTarget(kShape, {3, 3}, GridKey::PageDown, false, 0), (GridCell{3, 4}));
+  EXPECT_EQ(KeyTarget(Shape, {3, 3}, GridKey::PageDown, false, 0), (GridCell{3, 4}));
 }
 
 TEST(GridNavigationTest, WheelStepsMoveOneRowAndStopAtTheEnds) {
-  EXPECT_EQ(WheelTarget(kShape, {4, 3}, 1), (GridCell{4, 4}));
-  EXPECT_EQ(WheelTarget(kShape, {4, 3}, -1), (GridCell{4, 2}));
-  EXPECT_EQ(WheelTarget(kShape, {4, 1}, -1), (GridCell{4, 1}));
-  EXPECT_EQ(WheelTarget(kShape, {4, 19}, 1), (GridCell{4, 19}));
+  EXPECT_EQ(WheelTarget(Shape, {4, 3}, 1), (GridCell{4, 4}));
+  EXPECT_EQ(WheelTarget(Shape, {4, 3}, -1), (GridCell{4, 2}));
+  EXPECT_EQ(WheelTarget(Shape, {4, 1}, -1), (GridCell{4, 1}));
+  EXPECT_EQ(WheelTarget(Shape, {4, 19}, 1), (GridCell{4, 19}));
 }
 
 TEST(GridNavigationTest, CursorStartsOnTheFirstMovableCellAndStretchesItsRange) {
-  GridCursor cursor(kShape);
+  GridCursor cursor(Shape);
   EXPECT_EQ(cursor.Current(), (GridCell{1, 1}));
   EXPECT_EQ(cursor.Selection(), (GridRect{1, 1, 1, 1}));
 
@@ -82,7 +82,7 @@ TEST(GridNavigationTest, CursorStartsOnTheFirstMovableCellAndStretchesItsRange) 
 class GridAxisTest : public testing::Test {
  protected:
   GridAxis columns_{{150, 681, 150, 150, 150, 150, 150, 150, 150, 150}, 1, 2};
-  static constexpr int kView = 868;
+  static constexpr int ViewExtent = 868;
 };
 
 TEST_F(GridAxisTest, CellsStartAfterTheFixedOnesWhereverTheViewIsScrolled) {
@@ -103,9 +103,9 @@ TEST_F(GridAxisTest, CellsStartAfterTheFixedOnesWhereverTheViewIsScrolled) {
 
 TEST_F(GridAxisTest, ScrollRangeEndsWhereTheLastColumnsFitWhole) {
   // Four 152-pixel pitches fit into 868 - 152 = 716, five do not.
-  EXPECT_EQ(columns_.LastFirst(kView), 6);
-  EXPECT_EQ(columns_.WholeInView(6, kView), 4);
-  EXPECT_EQ(columns_.WholeInView(1, kView), 1);
+  EXPECT_EQ(columns_.LastFirst(ViewExtent), 6);
+  EXPECT_EQ(columns_.WholeInView(6, ViewExtent), 4);
+  EXPECT_EQ(columns_.WholeInView(1, ViewExtent), 1);
   // Everything fits: nothing to scroll.
   EXPECT_EQ(columns_.LastFirst(5000), 1);
   // Not even the last one fits: it can still be scrolled to.
@@ -113,12 +113,12 @@ TEST_F(GridAxisTest, ScrollRangeEndsWhereTheLastColumnsFitWhole) {
 }
 
 TEST_F(GridAxisTest, BringingACellIntoViewScrollsAsLittleAsPossible) {
-  EXPECT_EQ(columns_.FirstShowing(1, 1, kView), 1);  // already whole
-  EXPECT_EQ(columns_.FirstShowing(2, 1, kView), 2);  // 681 + 150 do not fit together
-  EXPECT_EQ(columns_.FirstShowing(9, 2, kView), 6);
-  EXPECT_EQ(columns_.FirstShowing(3, 6, kView), 3);  // before the view: first
-  EXPECT_EQ(columns_.FirstShowing(1, 3, 400), 1);    // larger than the view
-  EXPECT_EQ(columns_.FirstShowing(0, 4, kView), 4);  // fixed ones are always in view
+  EXPECT_EQ(columns_.FirstShowing(1, 1, ViewExtent), 1);  // already whole
+  EXPECT_EQ(columns_.FirstShowing(2, 1, ViewExtent), 2);  // 681 + 150 do not fit together
+  EXPECT_EQ(columns_.FirstShowing(9, 2, ViewExtent), 6);
+  EXPECT_EQ(columns_.FirstShowing(3, 6, ViewExtent), 3);  // before the view: first
+  EXPECT_EQ(columns_.FirstShowing(1, 3, 400), 1);         // larger than the view
+  EXPECT_EQ(columns_.FirstShowing(0, 4, ViewExtent), 4);  // fixed ones are always in view
 
   columns_.SetSize(1, 100);
   EXPECT_EQ(columns_.Start(2, 1), 254);

@@ -87,7 +87,7 @@ class Win32StringGridTest : public testing::Test {
  protected:
   void SetUp() override {
     RegisterHostClass();
-    host_ = CreateWindowExW(0, kHostClass, L"Grid", WS_OVERLAPPEDWINDOW, 0, 0, 930, 765, nullptr,
+    host_ = CreateWindowExW(0, HostClass, L"Grid", WS_OVERLAPPEDWINDOW, 0, 0, 930, 765, nullptr,
                             nullptr, GetModuleHandleW(nullptr), nullptr);
     if (host_ == nullptr) {
       const char* ci = std::getenv("CI");
@@ -123,13 +123,13 @@ class Win32StringGridTest : public testing::Test {
   static void RegisterHostClass() {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof(existing);
-    if (GetClassInfoExW(GetModuleHandleW(nullptr), kHostClass, &existing)) return;
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), HostClass, &existing)) return;
     WNDCLASSEXW host{};
     host.cbSize = sizeof(host);
     host.lpfnWndProc = HostProc;
     host.hInstance = GetModuleHandleW(nullptr);
     host.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    host.lpszClassName = kHostClass;
+    host.lpszClassName = HostClass;
     RegisterClassExW(&host);
   }
 
@@ -150,7 +150,7 @@ class Win32StringGridTest : public testing::Test {
     return {client.right, client.bottom};
   }
 
-  static constexpr wchar_t kHostClass[] = L"HidbenchGridTestHost";
+  static constexpr wchar_t HostClass[] = L"HidbenchGridTestHost";
   HWND host_ = nullptr;
   HWND button_ = nullptr;
   HWND window_ = nullptr;

@@ -217,9 +217,9 @@ void DragColumnLine(StringGrid& grid, int col, int dx) {
   const int y = grid.RowHeight(0) / 2;
   SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(x, y));
   // A hand's drag: the pointer passes every few pixels on its way.
-  constexpr int kStep = 4;
+  constexpr int Step = 4;
   for (int moved = 0; moved != dx;) {
-    moved = dx > 0 ? std::min(moved + kStep, dx) : std::max(moved - kStep, dx);
+    moved = dx > 0 ? std::min(moved + Step, dx) : std::max(moved - Step, dx);
     SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(x + moved, y));
   }
   SendMessageW(window, WM_LBUTTONUP, 0, ClientPoint(x + dx, y));
