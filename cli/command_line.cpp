@@ -65,11 +65,12 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
 
   SendOptions send;
   CLI::App* sendCommand =
-      app.add_subcommand("send", "send the window's test feature report, or your own");
+      app.add_subcommand("send", "a feature report (55, aa or yours), or an output report");
   sendCommand->add_option("pattern", send.pattern,
                           "55 or aa: the 256 bytes of Send 0x55 / Send 0xAA");
   sendCommand->add_option("--report", send.report,
                           "your own report in hex, byte 0 the ID: \"02 AA 00 F4\"");
+  sendCommand->add_option("--output", send.output, "an output report in hex, byte 0 the ID");
   sendCommand->add_option("--device", send.device, "required: as below, or all");
   sendCommand->add_flag("--json", send.json, "one JSON array, a result per device");
   sendCommand->add_option("--timeout", send.timeout, TimeoutHelp)->option_text("MS");
@@ -85,6 +86,31 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   getFeatureCommand->add_flag("--json", getFeature.json, JsonHelp);
   getFeatureCommand->add_option("--timeout", getFeature.timeout, TimeoutHelp)->option_text("MS");
   getFeatureCommand->callback([&] { exitCode = RunGetFeature(queries, getFeature, out, err); });
+
+  GetInputOptions getInput;
+  CLI::App* getInputCommand =
+      app.add_subcommand("get-input", "ask for an input report and print it in hex");
+  getInputCommand->add_option("id", getInput.reportId, "the report ID, 0 to 255")->required();
+  getInputCommand->add_option("--length", getInput.length,
+                              "bytes to read with the ID (default: device's)");
+  getInputCommand->add_option("--device", getInput.device, DeviceHelp);
+  getInputCommand->add_flag("--json", getInput.json, JsonHelp);
+  getInputCommand->add_option("--timeout", getInput.timeout, TimeoutHelp)->option_text("MS");
+  getInputCommand->callback([&] { exitCode = RunGetInput(queries, getInput, out, err); });
+
+  MonitorOptions monitor;
+  CLI::App* monitorCommand =
+      app.add_subcommand("monitor", "each input report as it comes, decoded, until Ctrl-C");
+  monitorCommand->add_option("--device", monitor.device, DeviceHelp);
+  monitorCommand->add_option("--count", monitor.count, "stop after N reports")->option_text("N");
+  monitorCommand->add_option("--duration", monitor.duration, "stop after S seconds")
+      ->option_text("S");
+  monitorCommand->add_flag("--json", monitor.json, "one JSON object per line");
+  monitorCommand->add_flag("--raw", monitor.raw, "the bytes only, not decoded");
+  monitorCommand
+      ->add_option("--timeout", monitor.timeout, "fail when no report comes for MS (default: wait)")
+      ->option_text("MS");
+  monitorCommand->callback([&] { exitCode = RunMonitor(queries, monitor, out, err); });
 
   DescribeOptions describe;
   CLI::App* describeCommand =
@@ -116,8 +142,9 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   doctorCommand->callback([&] { exitCode = RunDoctor(queries, doctor, out); });
 
   bool known = argc < 2 || argv[1][0] == '-';
-  for (CLI::App* command : {listCommand, sendCommand, getFeatureCommand, describeCommand,
-                            allowCommand, revokeCommand, doctorCommand}) {
+  for (CLI::App* command :
+       {listCommand, sendCommand, getFeatureCommand, getInputCommand, monitorCommand,
+        describeCommand, allowCommand, revokeCommand, doctorCommand}) {
     command->footer(std::string(DeviceForms) + ExitCodes);
     if (argc > 1 && command->get_name() == argv[1]) known = true;
   }

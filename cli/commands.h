@@ -21,6 +21,7 @@ inline constexpr const char* DefaultTimeoutText = "5000";
 struct SendOptions {
   std::string pattern;  // "55" or "aa": the window's test report
   std::string report;   // or the operator's own, as hex
+  std::string output;   // or an output report, as hex
   std::string device;   // no default: a write goes only where it is sent
   bool json = false;
   std::string timeout = DefaultTimeoutText;
@@ -32,6 +33,23 @@ struct GetFeatureOptions {
   std::string device = "0";
   bool json = false;
   std::string timeout = DefaultTimeoutText;
+};
+
+struct GetInputOptions {
+  std::string reportId;
+  std::string length;  // empty: the device's input report length
+  std::string device = "0";
+  bool json = false;
+  std::string timeout = DefaultTimeoutText;
+};
+
+struct MonitorOptions {
+  std::string device = "0";
+  std::string count;     // empty: no limit
+  std::string duration;  // seconds; empty: no limit
+  bool json = false;     // JSON Lines
+  bool raw = false;      // without decoding
+  std::string timeout;   // the longest wait for one report; empty: none
 };
 
 struct AllowOptions {
@@ -61,6 +79,10 @@ int RunSend(const DeviceQueries& queries, const SendOptions& options, std::ostre
             std::ostream& err);
 int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options, std::ostream& out,
                   std::ostream& err);
+int RunGetInput(const DeviceQueries& queries, const GetInputOptions& options, std::ostream& out,
+                std::ostream& err);
+int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std::ostream& out,
+               std::ostream& err);
 int RunDescribe(const DeviceQueries& queries, const DescribeOptions& options, std::ostream& out,
                 std::ostream& err);
 int RunDoctor(const DeviceQueries& queries, const DoctorOptions& options, std::ostream& out);

@@ -24,9 +24,13 @@ void TakeString(Answer<std::string> answer, std::optional<std::string>& field, c
 
 }  // namespace
 
-Answer<std::string> SerialNumberOf(const DeviceQueries& queries, HANDLE, const std::string& path) {
-  if (auto serial = ReadInterfaceFacts(path).serial) return {std::move(serial), {}};
-  return {std::nullopt, queries.FailureFor("the device has no serial number", NoSuchStringCode())};
+Answer<std::string> SerialNumberOf(const DeviceQueries& queries, HANDLE handle) {
+  Answer<std::string> serial = queries.SerialNumber(handle);
+  // An empty serial number is none.
+  if (serial.value && serial.value->empty())
+    return {std::nullopt,
+            queries.FailureFor("the device has no serial number", NoSuchStringCode())};
+  return serial;
 }
 
 ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entry) {
@@ -51,8 +55,7 @@ ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entr
     device.vendorName = InstalledUsbIds().VendorName(device.attributes->VendorID);
   TakeString(queries.Manufacturer(handle), device.manufacturer, "manufacturer", device);
   TakeString(queries.Product(handle), device.product, "product", device);
-  TakeString(SerialNumberOf(queries, handle, *entry.path), device.serialNumber, "serial_number",
-             device);
+  TakeString(SerialNumberOf(queries, handle), device.serialNumber, "serial_number", device);
   Take(queries.Capabilities(handle), device.capabilities, "capabilities", device);
   Take(queries.InputBuffers(handle), device.inputBuffers, "input_buffers", device);
   queries.Close(handle);

@@ -32,9 +32,6 @@ struct ListedDevice {
 // answered, as the search does) and closes it again.
 ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entry);
 
-// The interface's serial number; a failure that MeansNoSuchString when it has
-// none. Read from what the system keeps of the device (the device tree on
-// Linux) until DeviceQueries offers SerialNumber(handle), the class
-// library's HidD_GetSerialNumberString, which then answers here.
-Answer<std::string> SerialNumberOf(const DeviceQueries& queries, HANDLE handle,
-                                   const std::string& path);
+// The interface's serial number (HidD_GetSerialNumberString); a failure that
+// MeansNoSuchString when it has none, or an empty one.
+Answer<std::string> SerialNumberOf(const DeviceQueries& queries, HANDLE handle);

@@ -58,7 +58,7 @@ Matches Match(const DeviceQueries& queries, const std::vector<InterfaceEntry>& e
     bool match = false;
     if (selector.kind == DeviceSelector::Kind::Serial) {
       // The serial number as list shows it.
-      match = SerialNumberOf(queries, *open.value, *entry.path).value == serial;
+      match = SerialNumberOf(queries, *open.value).value == serial;
     } else {
       const Answer<HIDD_ATTRIBUTES> attributes = queries.Attributes(*open.value);
       match = attributes.value && attributes.value->VendorID == selector.vendorId &&

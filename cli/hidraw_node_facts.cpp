@@ -63,7 +63,6 @@ HidrawNodeFacts ReadHidrawNodeFacts(const std::string& sysfsRoot, const std::str
   for (std::string line; std::getline(uevent, line);) {
     if (line.starts_with("HID_ID=")) TakeHidId(std::string_view(line).substr(7), facts);
     if (line.starts_with("HID_NAME=")) facts.hidName = line.substr(9);
-    if (line.starts_with("HID_UNIQ=")) facts.hidUniq = line.substr(9);
   }
   // usbhid's HID device sits in the directory of its USB interface.
   if (facts.bus == BUS_USB) {

@@ -15,7 +15,6 @@ struct HidrawNodeFacts {
   std::optional<std::uint32_t> bus;  // BUS_USB (3), BUS_BLUETOOTH (5), ...
   std::optional<std::uint16_t> vendorId;
   std::optional<std::uint16_t> productId;
-  std::string hidUniq;  // HID_UNIQ: a USB device's serial number, a Bluetooth device's address
   std::optional<unsigned> usbInterface;  // bInterfaceNumber of the USB interface above it
 };
 

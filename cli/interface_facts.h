@@ -1,7 +1,6 @@
 // What the system tells of a HID interface beside the HID class library's
-// answers: its bus, its USB interface number and (until the library's
-// HidD_GetSerialNumberString is bound through DeviceQueries) its serial
-// number. Linux reads them from the device tree, Windows from the path.
+// answers: its bus and its USB interface number. Linux reads them from the
+// device tree, Windows from the path.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +12,6 @@ struct InterfaceFacts {
   // where the system does not say.
   std::optional<std::string> bus;
   std::optional<unsigned> interfaceNumber;  // USB's bInterfaceNumber
-  std::optional<std::string> serial;        // nullopt: none known
 };
 
 InterfaceFacts ReadInterfaceFacts(const std::string& path);

@@ -36,8 +36,5 @@ InterfaceFacts ReadInterfaceFacts(const std::string& path) {
   const HidrawNodeFacts node = ReadHidrawNodeFacts(SysfsRoot(), DevRoot(), *number);
   if (node.bus) facts.bus = BusToken(*node.bus);
   facts.interfaceNumber = node.usbInterface;
-  // The kernel's "uniq" is what the class library's serial number string
-  // reads: a USB device's serial, a Bluetooth device's address.
-  if (!node.hidUniq.empty()) facts.serial = node.hidUniq;
   return facts;
 }

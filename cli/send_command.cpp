@@ -32,15 +32,18 @@ struct SendResult {
   DeviceTarget target;
   bool opened = false;
   bool accepted = false;
-  Failure failure;  // why it was not opened or not accepted
+  Failure failure;      // why it was not opened or not accepted
+  std::string ownCode;  // hidbench-cli's code for it, where not the system's
   std::optional<DWORD> timedOutAfter;
+  std::size_t length = 0;  // as sent
 };
 
-// The report to one device: opened, sent within the time, closed.
+// The feature report to one device: opened, sent within the time, closed.
 SendResult SendTo(const DeviceQueries& queries, const DeviceTarget& target,
                   const std::vector<std::uint8_t>& report, DWORD timeoutMs) {
   SendResult result;
   result.target = target;
+  result.length = report.size();
   const Answer<HANDLE> open = queries.Open(target.path);
   if (!open.value) {
     result.failure = open.failure;
@@ -63,39 +66,74 @@ SendResult SendTo(const DeviceQueries& queries, const DeviceTarget& target,
   return result;
 }
 
+// The output report to one device, written as a program writes it
+// (WriteFile), padded with zeros to the device's output report length, as
+// Windows wants it whole.
+SendResult WriteTo(const DeviceQueries& queries, const DeviceTarget& target,
+                   const std::vector<std::uint8_t>& report, DWORD timeoutMs) {
+  SendResult result;
+  result.target = target;
+  result.length = report.size();
+  const Answer<HANDLE> open = queries.OpenForReports(target.path);
+  if (!open.value) {
+    result.failure = open.failure;
+    return result;
+  }
+  result.opened = true;
+  const HANDLE handle = *open.value;
+  const Answer<HIDP_CAPS> caps = queries.Capabilities(handle);
+  std::vector<std::uint8_t> bytes = report;
+  if (!caps.value) {
+    result.failure = caps.failure;
+  } else if (caps.value->OutputReportByteLength == 0) {
+    result.failure = {"the device declares no output report", "", 0};
+    result.ownCode = error_code::NoReport;
+  } else {
+    if (bytes.size() < caps.value->OutputReportByteLength)
+      bytes.resize(caps.value->OutputReportByteLength, 0);
+    result.length = bytes.size();
+    const Answer<bool> written = queries.WriteOutputReport(handle, bytes, timeoutMs);
+    result.accepted = written.value.has_value();
+    result.failure = written.failure;
+    if (!result.accepted && written.failure.code == WAIT_TIMEOUT) result.timedOutAfter = timeoutMs;
+  }
+  queries.Close(handle);
+  return result;
+}
+
 std::string TimedOut(DWORD timeoutMs) {
   return "timed out after " + std::to_string(timeoutMs) + " ms";
 }
 
-void WriteLine(std::ostream& out, const SendResult& result, std::size_t length) {
+void WriteLine(std::ostream& out, const SendResult& result) {
   const std::string name = TargetName(result.target);
   if (!result.opened) {
     out << name << ": not opened\n    " << result.failure.message << '\n';
     if (!result.failure.systemText.empty())
       out << "    failed: " << result.failure.systemText << '\n';
   } else if (result.accepted) {
-    out << name << ": accepted (" << length << " bytes)\n";
+    out << name << ": accepted (" << result.length << " bytes)\n";
   } else if (result.timedOutAfter) {
     out << name << ": " << TimedOut(*result.timedOutAfter) << '\n';
   } else {
-    out << name << ": refused"
-        << (result.failure.systemText.empty() ? "" : ": " + result.failure.systemText) << '\n';
+    const std::string& why = result.failure.systemText.empty() && !result.ownCode.empty()
+                                 ? result.failure.message
+                                 : result.failure.systemText;
+    out << name << ": refused" << (why.empty() ? "" : ": " + why) << '\n';
   }
 }
 
-Json ResultJson(const SendResult& result, std::size_t length) {
+Json ResultJson(const SendResult& result, const char* reportType) {
   Json error = nullptr;
   if (result.timedOutAfter) {
     error = ErrorJson({ErrorCodeName(TimeoutErrorCode()), TimedOut(*result.timedOutAfter)});
   } else if (!result.accepted) {
     error = FailureJson(result.failure);
+    if (!result.ownCode.empty()) error["code"] = result.ownCode;
   }
-  return {{"index", Maybe(result.target.index)},
-          {"path", result.target.path},
-          {"report_type", "feature"},
-          {"length", length},
-          {"accepted", result.accepted},
-          {"error", std::move(error)}};
+  return {{"index", Maybe(result.target.index)}, {"path", result.target.path},
+          {"report_type", reportType},           {"length", result.length},
+          {"accepted", result.accepted},         {"error", std::move(error)}};
 }
 
 }  // namespace
@@ -108,19 +146,22 @@ int RunSend(const DeviceQueries& queries, const SendOptions& options, std::ostre
   };
   // Everything the operator gave is checked before any device is touched.
   std::vector<std::uint8_t> bytes;
-  if (options.pattern.empty() == options.report.empty())
-    return usage("give either 55, aa or --report HEX");
+  const bool output = !options.output.empty();
+  if (!options.pattern.empty() + !options.report.empty() + output != 1)
+    return usage("give either 55, aa or --report HEX, or --output HEX");
   if (!options.pattern.empty()) {
     auto test = TestReport(options.pattern);
     if (!test) return usage(options.pattern + ": the test reports are 55 and aa");
     bytes = std::move(*test);
   } else {
-    HexParse parse = ParseHexBytes(options.report);
-    if (!parse.Ok()) return usage("--report: " + parse.error);
+    const char* option = output ? "--output" : "--report";
+    HexParse parse = ParseHexBytes(output ? options.output : options.report);
+    if (!parse.Ok()) return usage(std::string(option) + ": " + parse.error);
     bytes = std::move(parse.bytes);
     if (bytes.size() < SmallestSentFeatureReport || bytes.size() > LargestFeatureReport) {
-      return usage("--report: " + std::to_string(bytes.size()) +
-                   (bytes.size() == 1 ? " byte" : " bytes") + "; a feature report is " +
+      return usage(std::string(option) + ": " + std::to_string(bytes.size()) +
+                   (bytes.size() == 1 ? " byte" : " bytes") + "; " +
+                   (output ? "an output" : "a feature") + " report is " +
                    std::to_string(SmallestSentFeatureReport) + " to " +
                    std::to_string(LargestFeatureReport) + " bytes, the report ID first");
     }
@@ -138,12 +179,13 @@ int RunSend(const DeviceQueries& queries, const SendOptions& options, std::ostre
   int exitCode = resolution.exitCode;
   Json results = Json::array();
   for (const DeviceTarget& target : resolution.targets) {
-    const SendResult result = SendTo(queries, target, bytes, *timeout);
+    const SendResult result = output ? WriteTo(queries, target, bytes, *timeout)
+                                     : SendTo(queries, target, bytes, *timeout);
     if (!result.accepted) exitCode = WorseExitCode(exitCode, ExitDeviceFailed);
     if (options.json) {
-      results.push_back(ResultJson(result, bytes.size()));
+      results.push_back(ResultJson(result, output ? "output" : "feature"));
     } else {
-      WriteLine(out, result, bytes.size());
+      WriteLine(out, result);
     }
     // After a timeout the call still runs: nothing more is sent.
     if (CallLeftRunning()) break;

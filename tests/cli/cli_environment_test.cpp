@@ -167,32 +167,19 @@ TEST_F(CliEnvironmentTest, ListJsonCarriesAPathThatIsNotUtf8) {
   EXPECT_THAT(list[0]["errors"]["open"].get<std::string>(), HasSubstr("No such file"));
 }
 
-// The serial number and interface as the device tree keeps them, and
-// --device by serial number: whole first, then with its ordinal. (The node
-// is a plain file: it opens, and then answers no HID request.)
-TEST_F(CliEnvironmentTest, SerialNumberFromTheDeviceTreeNamesTheDevice) {
+// The bus and interface as the device tree keeps them. The serial number is
+// the HID class library's, which a plain file (the node here) does not give:
+// no device has the one the tree names.
+TEST_F(CliEnvironmentTest, BusAndInterfaceFromTheDeviceTree) {
   AddNode("0666", "AB:1");
   const nlohmann::json list = nlohmann::json::parse(RunCli({"list", "--json"}).out);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0]["serial_number"], "AB:1");
   EXPECT_EQ(list[0]["bus"], "usb");
   EXPECT_EQ(list[0]["interface_number"], 2);
-  const std::string node = "[0] " + dir_ + "/dev/hidraw0: ";
-  const struct {
-    std::string device;
-    int exitCode;
-    std::string message;
-  } cases[] = {
-      {"serial:AB:1", 1, node},
-      {"serial:AB:1:0", 1, node},
-      {"serial:AB:1:1", 2, "only 1 device matches (:0)"},
-      {"serial:AB", 3, "no such device is connected"},
-  };
-  for (const auto& c : cases) {
-    const CliRun run = RunCli({"get-feature", "1", "--length", "2", "--device", c.device});
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.device;
-    EXPECT_THAT(run.err, HasSubstr(c.message)) << c.device;
-  }
+  EXPECT_TRUE(list[0]["serial_number"].is_null());
+  const CliRun run = RunCli({"get-feature", "1", "--length", "2", "--device", "serial:AB:1"});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_THAT(run.err, HasSubstr("no such device is connected"));
 }
 
 TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {
@@ -218,8 +205,9 @@ TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {
 }
 
 TEST(CliHelpTest, HelpAndVersionFitTheTerminalAndNameTheExitCodes) {
-  for (const std::string& command : std::vector<std::string>{
-           "", "list", "send", "get-feature", "describe", "doctor", "allow", "revoke"}) {
+  for (const std::string& command :
+       std::vector<std::string>{"", "list", "send", "get-feature", "get-input", "monitor",
+                                "describe", "doctor", "allow", "revoke"}) {
     std::vector<std::string> args;
     if (!command.empty()) args.push_back(command);
     args.push_back("--help");

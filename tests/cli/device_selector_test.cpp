@@ -81,7 +81,6 @@ TEST(WindowsPathFactsTest, BusAndInterfaceAsWindowsWritesThem) {
     const InterfaceFacts facts = WindowsPathFacts(c.path);
     EXPECT_EQ(facts.bus, c.bus) << c.path;
     EXPECT_EQ(facts.interfaceNumber, c.interfaceNumber) << c.path;
-    EXPECT_EQ(facts.serial, std::nullopt) << c.path;
   }
 }
 
