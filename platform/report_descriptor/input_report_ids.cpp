@@ -6,7 +6,7 @@
 bool InputReportsCarryIds(std::span<const std::uint8_t> descriptor) {
   using report_descriptor::ItemType;
   // The Report ID is global state: Push and Pop keep and restore it.
-  std::uint32_t pushed[kReportDescriptorMaxPushDepth] = {};
+  std::uint32_t pushed[ReportDescriptorMaxPushDepth] = {};
   int pushedCount = 0;
   std::uint32_t reportId = 0;
   report_descriptor::Item item;
@@ -14,7 +14,7 @@ bool InputReportsCarryIds(std::span<const std::uint8_t> descriptor) {
     if (!report_descriptor::FetchItem(descriptor, offset, item)) break;
     if (item.Type == ItemType::Global) {
       if (item.Tag == report_descriptor::kReportId) reportId = item.Data;
-      if (item.Tag == report_descriptor::kPush && pushedCount < kReportDescriptorMaxPushDepth)
+      if (item.Tag == report_descriptor::kPush && pushedCount < ReportDescriptorMaxPushDepth)
         pushed[pushedCount++] = reportId;
       if (item.Tag == report_descriptor::kPop && pushedCount > 0) reportId = pushed[--pushedCount];
     } else if (item.Type == ItemType::Main && item.Tag == report_descriptor::kInput &&
