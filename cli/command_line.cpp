@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <string_view>
 
-#include "cli/commands.h"
+#include "cli/command_runners.h"
 #include "cli/exit_codes.h"
 
 namespace {

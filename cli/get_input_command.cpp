@@ -1,7 +1,7 @@
 // get-input: asks the device for an input report by its ID
 // (HidD_GetInputReport), apart from the reports it sends by itself.
 #include "cli/bounded_call.h"
-#include "cli/commands.h"
+#include "cli/command_runners.h"
 #include "cli/device_targets.h"
 #include "cli/error_names.h"
 #include "cli/exit_codes.h"

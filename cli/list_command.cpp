@@ -1,4 +1,4 @@
-#include "cli/commands.h"
+#include "cli/command_runners.h"
 #include "cli/exit_codes.h"
 #include "cli/json_output.h"
 #include "cli/list_output.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "cli/commands.h"
+#include "cli/command_runners.h"
 #include "cli/device_targets.h"
 #include "cli/error_names.h"
 #include "cli/exit_codes.h"

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "cli/access_fix.h"
+#include "cli/linux/access_fix.h"
 #include "tests/cli/run_cli.h"
 
 namespace {

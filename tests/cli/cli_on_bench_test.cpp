@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "cli/access_fix.h"
+#include "cli/linux/access_fix.h"
 #include "inventory/search_messages.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/device_descriptors.h"

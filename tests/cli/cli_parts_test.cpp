@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
-#include "cli/access_fix.h"
-#include "cli/collection_capabilities.h"
-#include "cli/descriptor_items.h"
+#include "cli/linux/access_fix.h"
+#include "cli/linux/collection_capabilities.h"
+#include "cli/linux/descriptor_items.h"
 #include "cli/hex_bytes.h"
 #include "cli/terminal_text.h"
 #include "tests/platform/report_descriptor/descriptor_bytes.h"

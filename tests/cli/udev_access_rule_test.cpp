@@ -1,6 +1,6 @@
 // The rules allow writes: what they match and grant, and that no value a
 // device or an operator supplies can add udev syntax to them.
-#include "cli/udev_access_rule.h"
+#include "cli/linux/udev_access_rule.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "cli/descriptor_items.h"
+#include "cli/linux/descriptor_items.h"
 
 namespace {
 

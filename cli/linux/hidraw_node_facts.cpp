@@ -1,4 +1,4 @@
-#include "cli/hidraw_node_facts.h"
+#include "cli/linux/hidraw_node_facts.h"
 
 #include <linux/input.h>
 #include <stdlib.h>

@@ -1,10 +1,10 @@
-#include "cli/access_fix.h"
+#include "cli/linux/access_fix.h"
 
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
-#include "cli/udev_access_rule.h"
+#include "cli/linux/udev_access_rule.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/collection_capabilities.h"
+#include "cli/linux/collection_capabilities.h"
 
 std::vector<CollectionCapabilities> CapabilitiesPerTopLevelCollection(
     std::span<const std::uint8_t> descriptor) {

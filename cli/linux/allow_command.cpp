@@ -13,13 +13,13 @@
 #include <fstream>
 #include <memory>
 
-#include "cli/commands.h"
+#include "cli/command_runners.h"
 #include "cli/device_targets.h"
 #include "cli/exit_codes.h"
-#include "cli/hidraw_node_facts.h"
-#include "cli/node_class.h"
-#include "cli/privileged_step.h"
-#include "cli/udev_access_rule.h"
+#include "cli/linux/hidraw_node_facts.h"
+#include "cli/linux/node_class.h"
+#include "cli/linux/privileged_step.h"
+#include "cli/linux/udev_access_rule.h"
 #include "platform/device_roots/device_roots.h"
 #include "platform/device_setup/hidraw_nodes.h"
 

@@ -1,4 +1,4 @@
-#include "cli/privileged_step.h"
+#include "cli/linux/privileged_step.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -2,7 +2,7 @@
 // report descriptor from its hidraw node, the node's owner and mode, the
 // loader's view of the HID class library. Windows offers none of these in the
 // same form, so the commands say plainly that they are not available here.
-#include "cli/commands.h"
+#include "cli/command_runners.h"
 #include "cli/exit_codes.h"
 
 int RunDescribe(const DeviceQueries&, const DescribeOptions& options, std::ostream& out,

@@ -1,4 +1,4 @@
-#include "cli/report_descriptor_bytes.h"
+#include "cli/linux/report_descriptor_bytes.h"
 
 #include "platform/hid_class/hid_report_descriptor.h"
 

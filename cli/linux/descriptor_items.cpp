@@ -1,4 +1,4 @@
-#include "cli/descriptor_items.h"
+#include "cli/linux/descriptor_items.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/hidraw_node_facts.h"
-#include "cli/node_class.h"
+#include "cli/linux/hidraw_node_facts.h"
+#include "cli/linux/node_class.h"
 
 struct AccessContext {
   std::optional<std::string> packageRule;  // the installed station rule, if any

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cli/hidraw_node_facts.h"
+#include "cli/linux/hidraw_node_facts.h"
 #include "platform/report_descriptor/device_class.h"
 
 struct NodeClass {

@@ -11,11 +11,11 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/access_fix.h"
-#include "cli/commands.h"
+#include "cli/linux/access_fix.h"
+#include "cli/command_runners.h"
 #include "cli/error_names.h"
 #include "cli/exit_codes.h"
-#include "cli/hidraw_node_facts.h"
+#include "cli/linux/hidraw_node_facts.h"
 #include "cli/json_output.h"
 #include "cli/terminal_text.h"
 #include "platform/device_roots/device_roots.h"

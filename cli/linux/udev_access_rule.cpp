@@ -1,4 +1,4 @@
-#include "cli/udev_access_rule.h"
+#include "cli/linux/udev_access_rule.h"
 
 #include <linux/input.h>
 

@@ -1,4 +1,4 @@
-#include "cli/node_class.h"
+#include "cli/linux/node_class.h"
 
 #include <fcntl.h>
 #include <linux/input.h>

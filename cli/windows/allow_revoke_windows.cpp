@@ -1,7 +1,7 @@
 // allow and revoke on Windows: device access there is Windows' own (a
 // program opens a HID device as the user it runs as), with no udev rules to
 // write, so the commands say so.
-#include "cli/commands.h"
+#include "cli/command_runners.h"
 #include "cli/exit_codes.h"
 
 int RunAllow(const DeviceQueries&, const AllowOptions&, std::ostream&, std::ostream& err) {
