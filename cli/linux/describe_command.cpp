@@ -1,14 +1,14 @@
 #include <cstdio>
 
-#include "cli/linux/collection_capabilities.h"
 #include "cli/command_runners.h"
-#include "cli/linux/descriptor_items.h"
 #include "cli/device_targets.h"
 #include "cli/exit_codes.h"
 #include "cli/hex_bytes.h"
 #include "cli/json_output.h"
-#include "cli/list_output.h"
+#include "cli/linux/collection_capabilities.h"
+#include "cli/linux/descriptor_items.h"
 #include "cli/linux/report_descriptor_bytes.h"
+#include "cli/list_output.h"
 #include "cli/terminal_text.h"
 #include "cli/usb_ids.h"
 

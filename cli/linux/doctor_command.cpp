@@ -11,12 +11,12 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/linux/access_fix.h"
 #include "cli/command_runners.h"
 #include "cli/error_names.h"
 #include "cli/exit_codes.h"
-#include "cli/linux/hidraw_node_facts.h"
 #include "cli/json_output.h"
+#include "cli/linux/access_fix.h"
+#include "cli/linux/hidraw_node_facts.h"
 #include "cli/terminal_text.h"
 #include "platform/device_roots/device_roots.h"
 #include "platform/device_setup/hidraw_nodes.h"

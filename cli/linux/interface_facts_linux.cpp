@@ -1,8 +1,8 @@
 // The device tree's facts about a hidraw node, for a path <dev>/hidrawN.
 #include <linux/input.h>
 
-#include "cli/linux/hidraw_node_facts.h"
 #include "cli/interface_facts.h"
+#include "cli/linux/hidraw_node_facts.h"
 #include "platform/device_roots/device_roots.h"
 #include "platform/device_setup/hidraw_nodes.h"
 

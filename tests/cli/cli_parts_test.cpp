@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
+#include "cli/hex_bytes.h"
 #include "cli/linux/access_fix.h"
 #include "cli/linux/collection_capabilities.h"
 #include "cli/linux/descriptor_items.h"
-#include "cli/hex_bytes.h"
 #include "cli/terminal_text.h"
 #include "tests/platform/report_descriptor/descriptor_bytes.h"
 

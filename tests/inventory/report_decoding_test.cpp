@@ -119,7 +119,8 @@ TEST_F(ReportDecodingTest, DecodesButtonsArraysAndValuesWithTheirUnits) {
 TEST_F(ReportDecodingTest, FailsClearlyWithoutTheCallsOrTheDevice) {
   // A library that lacks the decoding calls: named, never called.
   HidLibraryBinding lacking = HidLibrary;
-  lacking.Module = LoadLibraryExA("hidbench_kernel_state.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  lacking.Module =
+      LoadLibraryExA("hidbench_kernel_state.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   ASSERT_NE(lacking.Module, nullptr);
   const Answer<ReportDecoder> withoutCalls =
       ReportDecoder::For(DeviceQueries(HidServices, lacking), Open(1));
