@@ -76,27 +76,25 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   sendCommand->add_option("--timeout", send.timeout, TimeoutHelp)->option_text("MS");
   sendCommand->callback([&] { exitCode = RunSend(queries, send, out, err); });
 
-  GetFeatureOptions getFeature;
-  CLI::App* getFeatureCommand =
-      app.add_subcommand("get-feature", "read a feature report and print it in hex");
-  getFeatureCommand->add_option("id", getFeature.reportId, "the report ID, 0 to 255")->required();
-  getFeatureCommand->add_option("--length", getFeature.length,
-                                "bytes to read with the ID (default: device's)");
-  getFeatureCommand->add_option("--device", getFeature.device, DeviceHelp);
-  getFeatureCommand->add_flag("--json", getFeature.json, JsonHelp);
-  getFeatureCommand->add_option("--timeout", getFeature.timeout, TimeoutHelp)->option_text("MS");
-  getFeatureCommand->callback([&] { exitCode = RunGetFeature(queries, getFeature, out, err); });
-
-  GetInputOptions getInput;
-  CLI::App* getInputCommand =
-      app.add_subcommand("get-input", "ask for an input report and print it in hex");
-  getInputCommand->add_option("id", getInput.reportId, "the report ID, 0 to 255")->required();
-  getInputCommand->add_option("--length", getInput.length,
-                              "bytes to read with the ID (default: device's)");
-  getInputCommand->add_option("--device", getInput.device, DeviceHelp);
-  getInputCommand->add_flag("--json", getInput.json, JsonHelp);
-  getInputCommand->add_option("--timeout", getInput.timeout, TimeoutHelp)->option_text("MS");
-  getInputCommand->callback([&] { exitCode = RunGetInput(queries, getInput, out, err); });
+  // get-feature and get-input take the same arguments.
+  const auto addGetReport = [&](const char* name, const char* help, GetReportOptions& options,
+                                auto run) -> CLI::App* {
+    CLI::App* command = app.add_subcommand(name, help);
+    command->add_option("id", options.reportId, "the report ID, 0 to 255")->required();
+    command->add_option("--length", options.length,
+                        "bytes to read with the ID (default: device's)");
+    command->add_option("--device", options.device, DeviceHelp);
+    command->add_flag("--json", options.json, JsonHelp);
+    command->add_option("--timeout", options.timeout, TimeoutHelp)->option_text("MS");
+    command->callback([&, run] { exitCode = run(queries, options, out, err); });
+    return command;
+  };
+  GetReportOptions getFeature;
+  CLI::App* getFeatureCommand = addGetReport(
+      "get-feature", "read a feature report and print it in hex", getFeature, RunGetFeature);
+  GetReportOptions getInput;
+  CLI::App* getInputCommand = addGetReport(
+      "get-input", "ask for an input report and print it in hex", getInput, RunGetInput);
 
   MonitorOptions monitor;
   CLI::App* monitorCommand =

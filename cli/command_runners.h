@@ -27,17 +27,10 @@ struct SendOptions {
   std::string timeout = DefaultTimeoutText;
 };
 
-struct GetFeatureOptions {
+// get-feature and get-input.
+struct GetReportOptions {
   std::string reportId;
-  std::string length;  // empty: the device's feature report length
-  std::string device = "0";
-  bool json = false;
-  std::string timeout = DefaultTimeoutText;
-};
-
-struct GetInputOptions {
-  std::string reportId;
-  std::string length;  // empty: the device's input report length
+  std::string length;  // empty: the length the device declares for such reports
   std::string device = "0";
   bool json = false;
   std::string timeout = DefaultTimeoutText;
@@ -77,9 +70,9 @@ int RunList(const DeviceQueries& queries, const ListOptions& options, std::ostre
             std::ostream& err);
 int RunSend(const DeviceQueries& queries, const SendOptions& options, std::ostream& out,
             std::ostream& err);
-int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options, std::ostream& out,
+int RunGetFeature(const DeviceQueries& queries, const GetReportOptions& options, std::ostream& out,
                   std::ostream& err);
-int RunGetInput(const DeviceQueries& queries, const GetInputOptions& options, std::ostream& out,
+int RunGetInput(const DeviceQueries& queries, const GetReportOptions& options, std::ostream& out,
                 std::ostream& err);
 int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std::ostream& out,
                std::ostream& err);

@@ -1,3 +1,6 @@
+// get-feature and get-input: ask the device for a report by its ID
+// (HidD_GetFeature, HidD_GetInputReport) and print it. One implementation
+// for both kinds: only the query and the length the device declares differ.
 #include "cli/bounded_call.h"
 #include "cli/command_runners.h"
 #include "cli/device_targets.h"
@@ -9,9 +12,26 @@
 #include "cli/number_text.h"
 #include "platform/win32/feature_report_limits.h"
 
-int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options, std::ostream& out,
-                  std::ostream& err) {
-  const CommandReport report("get-feature", options.json, out, err);
+namespace {
+
+using ReportQuery = Answer<std::vector<std::uint8_t>> (DeviceQueries::*)(HANDLE, std::uint8_t,
+                                                                         ULONG) const;
+
+struct ReportKind {
+  const char* command;  // "get-feature"
+  const char* word;     // "feature", as in "declares no feature report"
+  USHORT HIDP_CAPS::*declaredLength;
+  ReportQuery query;
+};
+
+constexpr ReportKind FeatureReportKind{
+    "get-feature", "feature", &HIDP_CAPS::FeatureReportByteLength, &DeviceQueries::GetFeature};
+constexpr ReportKind InputReportKind{"get-input", "input", &HIDP_CAPS::InputReportByteLength,
+                                     &DeviceQueries::GetInputReport};
+
+int RunGetReport(const ReportKind& kind, const DeviceQueries& queries,
+                 const GetReportOptions& options, std::ostream& out, std::ostream& err) {
+  const CommandReport report(kind.command, options.json, out, err);
   const auto reportId = ParseNumber(options.reportId, 255);
   if (!reportId)
     return report.Fail({error_code::Usage,
@@ -37,26 +57,27 @@ int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options
   const HANDLE handle = opened->second;
   const std::string name = TargetLabel(target);
   if (!length) {
-    // As long as the device says its feature reports are, ID byte included.
+    // As long as the device says such reports are, ID byte included.
     const Answer<HIDP_CAPS> caps = queries.Capabilities(handle);
-    if (!caps.value) {
+    if (!caps.value || (*caps.value).*kind.declaredLength == 0) {
       queries.Close(handle);
-      return report.Fail({FailureCode(caps.failure),
-                          name + ": " + FailureLine(caps.failure) + "; give --length",
-                          ExitDeviceFailed});
+      return report.Fail(
+          caps.value
+              ? CliError{error_code::NoReport,
+                         name + ": the device declares no " + kind.word + " report; give --length",
+                         ExitDeviceFailed}
+              : CliError{FailureCode(caps.failure),
+                         name + ": " + FailureLine(caps.failure) + "; give --length",
+                         ExitDeviceFailed});
     }
-    if (caps.value->FeatureReportByteLength == 0) {
-      queries.Close(handle);
-      return report.Fail({error_code::NoReport,
-                          name + ": the device declares no feature report; give --length",
-                          ExitDeviceFailed});
-    }
-    length = caps.value->FeatureReportByteLength;
+    length = (*caps.value).*kind.declaredLength;
   }
   const auto id = static_cast<std::uint8_t>(*reportId);
   const ULONG bytes = *length;
-  const auto answer = CallWithin(
-      *timeout, [&queries, handle, id, bytes] { return queries.GetFeature(handle, id, bytes); });
+  const ReportQuery query = kind.query;
+  const auto answer = CallWithin(*timeout, [&queries, query, handle, id, bytes] {
+    return (queries.*query)(handle, id, bytes);
+  });
   if (!answer) {
     return report.Fail({ErrorCodeName(TimeoutErrorCode()),
                         name + ": timed out after " + std::to_string(*timeout) + " ms",
@@ -77,4 +98,16 @@ int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options
     out << FormatHexBytes(*answer->value);
   }
   return ExitSuccess;
+}
+
+}  // namespace
+
+int RunGetFeature(const DeviceQueries& queries, const GetReportOptions& options, std::ostream& out,
+                  std::ostream& err) {
+  return RunGetReport(FeatureReportKind, queries, options, out, err);
+}
+
+int RunGetInput(const DeviceQueries& queries, const GetReportOptions& options, std::ostream& out,
+                std::ostream& err) {
+  return RunGetReport(InputReportKind, queries, options, out, err);
 }
