@@ -68,9 +68,12 @@ std::optional<std::vector<ChosenNode>> ChooseNodes(const DeviceQueries& queries,
       return std::nullopt;
     }
   } else {
-    const TargetResolution resolution = ResolveTargets(queries, text, false, err);
+    const TargetResolution resolution = ResolveTargets(queries, text, false);
     exitCode = resolution.exitCode;
-    if (resolution.targets.empty()) return std::nullopt;
+    if (resolution.targets.empty()) {
+      CommandReport(command, false, err, err).Fail(resolution.errors.front());
+      return std::nullopt;
+    }
     const std::string& path = resolution.targets.front().path;
     const auto number = HidrawNodeNumber(path.substr(path.rfind('/') + 1));
     if (!number) {

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -10,11 +11,19 @@ namespace {
 constexpr const char* ExitCodes =
     "Exit codes:\n"
     "  0  success\n"
-    "  1  the device refused, or a query failed\n"
+    "  1  the device refused, a query failed or timed out, or output was lost\n"
     "  2  bad usage: unknown command or option, malformed hex, no such device index\n"
     "  3  nothing to do: no HID devices, or no HID class library\n";
 
-constexpr const char* DeviceHelp = "index in list (default 0) or path";
+constexpr const char* DeviceForms =
+    "Devices (--device): N, the index list shows (from 0); PATH; VVVV:PPPP, the one\n"
+    "interface with these hex IDs, VVVV:PPPP:N the N-th of them (from 0);\n"
+    "serial:TEXT[:N], by serial number; all (send). allow and revoke read VVVV:PPPP\n"
+    "as every interface of that model.\n\n";
+
+constexpr const char* DeviceHelp = "N (default 0), PATH, VVVV:PPPP[:N] or serial:TEXT[:N]";
+constexpr const char* JsonHelp = "one JSON document, for scripts";
+constexpr const char* TimeoutHelp = "wait at most MS for the device (default 5000)";
 
 constexpr const char* AccessHelp =
     "What access means: whoever may open a device's hidraw node reads everything the\n"
@@ -28,6 +37,13 @@ constexpr const char* AccessHelp =
     "mode that another rule gave. --station is for machines without a seat (SSH,\n"
     "CI): the group hidbench may open every device that is not a keyboard or a\n"
     "security key.\n\n";
+
+// A script that asked for JSON gets a usage error as JSON too.
+bool AskedForJson(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--json") return true;
+  return false;
+}
 
 }  // namespace
 
@@ -49,12 +65,15 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
 
   SendOptions send;
   CLI::App* sendCommand =
-      app.add_subcommand("send", "send the window's test feature report, or your own");
+      app.add_subcommand("send", "a feature report (55, aa or yours), or an output report");
   sendCommand->add_option("pattern", send.pattern,
                           "55 or aa: the 256 bytes of Send 0x55 / Send 0xAA");
   sendCommand->add_option("--report", send.report,
                           "your own report in hex, byte 0 the ID: \"02 AA 00 F4\"");
-  sendCommand->add_option("--device", send.device, "required: index in list, path, or all");
+  sendCommand->add_option("--output", send.output, "an output report in hex, byte 0 the ID");
+  sendCommand->add_option("--device", send.device, "required: as below, or all");
+  sendCommand->add_flag("--json", send.json, "one JSON array, a result per device");
+  sendCommand->add_option("--timeout", send.timeout, TimeoutHelp)->option_text("MS");
   sendCommand->callback([&] { exitCode = RunSend(queries, send, out, err); });
 
   GetFeatureOptions getFeature;
@@ -64,12 +83,40 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   getFeatureCommand->add_option("--length", getFeature.length,
                                 "bytes to read with the ID (default: device's)");
   getFeatureCommand->add_option("--device", getFeature.device, DeviceHelp);
+  getFeatureCommand->add_flag("--json", getFeature.json, JsonHelp);
+  getFeatureCommand->add_option("--timeout", getFeature.timeout, TimeoutHelp)->option_text("MS");
   getFeatureCommand->callback([&] { exitCode = RunGetFeature(queries, getFeature, out, err); });
+
+  GetInputOptions getInput;
+  CLI::App* getInputCommand =
+      app.add_subcommand("get-input", "ask for an input report and print it in hex");
+  getInputCommand->add_option("id", getInput.reportId, "the report ID, 0 to 255")->required();
+  getInputCommand->add_option("--length", getInput.length,
+                              "bytes to read with the ID (default: device's)");
+  getInputCommand->add_option("--device", getInput.device, DeviceHelp);
+  getInputCommand->add_flag("--json", getInput.json, JsonHelp);
+  getInputCommand->add_option("--timeout", getInput.timeout, TimeoutHelp)->option_text("MS");
+  getInputCommand->callback([&] { exitCode = RunGetInput(queries, getInput, out, err); });
+
+  MonitorOptions monitor;
+  CLI::App* monitorCommand =
+      app.add_subcommand("monitor", "each input report as it comes, decoded, until Ctrl-C");
+  monitorCommand->add_option("--device", monitor.device, DeviceHelp);
+  monitorCommand->add_option("--count", monitor.count, "stop after N reports")->option_text("N");
+  monitorCommand->add_option("--duration", monitor.duration, "stop after S seconds")
+      ->option_text("S");
+  monitorCommand->add_flag("--json", monitor.json, "one JSON object per line");
+  monitorCommand->add_flag("--raw", monitor.raw, "the bytes only, not decoded");
+  monitorCommand
+      ->add_option("--timeout", monitor.timeout, "fail when no report comes for MS (default: wait)")
+      ->option_text("MS");
+  monitorCommand->callback([&] { exitCode = RunMonitor(queries, monitor, out, err); });
 
   DescribeOptions describe;
   CLI::App* describeCommand =
       app.add_subcommand("describe", "the report descriptor, its items and capabilities");
   describeCommand->add_option("--device", describe.device, DeviceHelp);
+  describeCommand->add_flag("--json", describe.json, JsonHelp);
   describeCommand->callback([&] { exitCode = RunDescribe(queries, describe, out, err); });
 
   AllowOptions allow;
@@ -88,22 +135,27 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   revokeCommand->add_flag("--station", revoke.station, "remove the station rule");
   revokeCommand->callback([&] { exitCode = RunRevoke(queries, revoke, out, err); });
 
+  DoctorOptions doctor;
   CLI::App* doctorCommand =
       app.add_subcommand("doctor", "why a device cannot be used, and the fix");
-  doctorCommand->callback([&] { exitCode = RunDoctor(queries, out); });
+  doctorCommand->add_flag("--json", doctor.json, JsonHelp);
+  doctorCommand->callback([&] { exitCode = RunDoctor(queries, doctor, out); });
 
   bool known = argc < 2 || argv[1][0] == '-';
-  for (CLI::App* command : {listCommand, sendCommand, getFeatureCommand, describeCommand,
-                            allowCommand, revokeCommand, doctorCommand}) {
-    command->footer(ExitCodes);
+  for (CLI::App* command :
+       {listCommand, sendCommand, getFeatureCommand, getInputCommand, monitorCommand,
+        describeCommand, allowCommand, revokeCommand, doctorCommand}) {
+    command->footer(std::string(DeviceForms) + ExitCodes);
     if (argc > 1 && command->get_name() == argv[1]) known = true;
   }
-  allowCommand->footer(std::string(AccessHelp) + ExitCodes);
+  allowCommand->footer(std::string(AccessHelp) + DeviceForms + ExitCodes);
 
   // Named here, so that a mistyped command is named in the error.
   if (!known) {
-    err << "hidbench-cli: unknown command '" << argv[1] << "' (see hidbench-cli --help)\n";
-    return ExitBadUsage;
+    return CommandReport("", AskedForJson(argc, argv), out, err)
+        .Fail({error_code::Usage,
+               "unknown command '" + std::string(argv[1]) + "' (see hidbench-cli --help)",
+               ExitBadUsage});
   }
   try {
     app.parse(argc, argv);
@@ -116,8 +168,9 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
       app.exit(error, out, err);
       return ExitSuccess;
     }
-    err << "hidbench-cli: " << error.what() << " (see hidbench-cli --help)\n";
-    return ExitBadUsage;
+    return CommandReport("", AskedForJson(argc, argv), out, err)
+        .Fail({error_code::Usage, std::string(error.what()) + " (see hidbench-cli --help)",
+               ExitBadUsage});
   }
   return exitCode;
 }

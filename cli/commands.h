@@ -2,9 +2,11 @@
 // `err`, and returns the program's exit code (cli/exit_codes.h).
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "cli/command_report.h"
 #include "inventory/device_queries.h"
 
 struct ListOptions {
@@ -12,16 +14,42 @@ struct ListOptions {
   bool all = false;  // every interface, not only the window's eight
 };
 
+// How long a command waits for a device's answer, in milliseconds, as the
+// operator typed it (checked by ParseTimeout).
+inline constexpr const char* DefaultTimeoutText = "5000";
+
 struct SendOptions {
   std::string pattern;  // "55" or "aa": the window's test report
   std::string report;   // or the operator's own, as hex
+  std::string output;   // or an output report, as hex
   std::string device;   // no default: a write goes only where it is sent
+  bool json = false;
+  std::string timeout = DefaultTimeoutText;
 };
 
 struct GetFeatureOptions {
   std::string reportId;
   std::string length;  // empty: the device's feature report length
   std::string device = "0";
+  bool json = false;
+  std::string timeout = DefaultTimeoutText;
+};
+
+struct GetInputOptions {
+  std::string reportId;
+  std::string length;  // empty: the device's input report length
+  std::string device = "0";
+  bool json = false;
+  std::string timeout = DefaultTimeoutText;
+};
+
+struct MonitorOptions {
+  std::string device = "0";
+  std::string count;     // empty: no limit
+  std::string duration;  // seconds; empty: no limit
+  bool json = false;     // JSON Lines
+  bool raw = false;      // without decoding
+  std::string timeout;   // the longest wait for one report; empty: none
 };
 
 struct AllowOptions {
@@ -38,6 +66,11 @@ struct RevokeOptions {
 
 struct DescribeOptions {
   std::string device = "0";
+  bool json = false;
+};
+
+struct DoctorOptions {
+  bool json = false;
 };
 
 int RunList(const DeviceQueries& queries, const ListOptions& options, std::ostream& out,
@@ -46,9 +79,13 @@ int RunSend(const DeviceQueries& queries, const SendOptions& options, std::ostre
             std::ostream& err);
 int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options, std::ostream& out,
                   std::ostream& err);
+int RunGetInput(const DeviceQueries& queries, const GetInputOptions& options, std::ostream& out,
+                std::ostream& err);
+int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std::ostream& out,
+               std::ostream& err);
 int RunDescribe(const DeviceQueries& queries, const DescribeOptions& options, std::ostream& out,
                 std::ostream& err);
-int RunDoctor(const DeviceQueries& queries, std::ostream& out);
+int RunDoctor(const DeviceQueries& queries, const DoctorOptions& options, std::ostream& out);
 int RunAllow(const DeviceQueries& queries, const AllowOptions& options, std::ostream& out,
              std::ostream& err);
 int RunRevoke(const DeviceQueries& queries, const RevokeOptions& options, std::ostream& out,
@@ -57,3 +94,8 @@ int RunRevoke(const DeviceQueries& queries, const RevokeOptions& options, std::o
 // Every command but doctor needs the HID class library: without it, says so
 // on `err` and returns false.
 bool RequireLibrary(const DeviceQueries& queries, std::ostream& err);
+// The same for a command's report: false after reporting NO_HID_LIBRARY.
+bool RequireLibrary(const DeviceQueries& queries, const CommandReport& report);
+
+// A --timeout value: 1 to 3600000 ms; nullopt after reporting a bad one.
+std::optional<DWORD> ParseTimeout(const std::string& text, const CommandReport& report);

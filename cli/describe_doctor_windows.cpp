@@ -5,14 +5,20 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 
-int RunDescribe(const DeviceQueries&, const DescribeOptions&, std::ostream&, std::ostream& err) {
-  err << "hidbench-cli: describe is not available on Windows: it reads the report descriptor "
-         "from Linux's hidraw device nodes\n";
-  return ExitNothingToDo;
+int RunDescribe(const DeviceQueries&, const DescribeOptions& options, std::ostream& out,
+                std::ostream& err) {
+  return CommandReport("", options.json, out, err)
+      .Fail({error_code::NotAvailable,
+             "describe is not available on Windows: it reads the report descriptor from "
+             "Linux's hidraw device nodes",
+             ExitNothingToDo});
 }
 
-int RunDoctor(const DeviceQueries&, std::ostream& out) {
-  out << "hidbench-cli: doctor is not available on Windows: it checks Linux's hidraw device "
-         "nodes, their permissions and the HID class library libhid.so\n";
-  return ExitNothingToDo;
+int RunDoctor(const DeviceQueries&, const DoctorOptions& options, std::ostream& out) {
+  const std::string message =
+      "doctor is not available on Windows: it checks Linux's hidraw device nodes, their "
+      "permissions and the HID class library libhid.so";
+  // Its report has always gone to standard output.
+  return CommandReport("", options.json, out, out)
+      .Fail({error_code::NotAvailable, message, ExitNothingToDo});
 }

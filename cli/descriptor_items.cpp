@@ -46,6 +46,7 @@ std::int32_t UnitExponent(const Item& item) {
 struct Minimums {
   std::int32_t logical = 0;
   std::int32_t physical = 0;
+  std::uint32_t usagePage = 0;  // for naming usages
 };
 
 struct GlobalState {
@@ -56,6 +57,7 @@ struct GlobalState {
     if (item.Type != ItemType::Global) return;
     if (item.Tag == kLogicalMinimum) current.logical = Signed(item);
     if (item.Tag == kPhysicalMinimum) current.physical = Signed(item);
+    if (item.Tag == kUsagePage) current.usagePage = item.Data;
     if (item.Tag == kPush) pushed.push_back(current);
     if (item.Tag == kPop && !pushed.empty()) {
       current = pushed.back();
@@ -92,8 +94,17 @@ std::string CollectionType(std::uint32_t type) {
   return "Reserved " + Hex(type, 2);
 }
 
-std::string Usage(const Item& item) {
-  return Hex(item.Data, item.DataSize == 4 ? 8 : 2);
+// The usage in hex, and its name where usb.ids has one: a four-byte usage
+// names its own page, a shorter one is on the page in force.
+std::string Usage(const Item& item, const Minimums& state, const UsbIds* names) {
+  std::string text = Hex(item.Data, item.DataSize == 4 ? 8 : 2);
+  const std::uint32_t page = item.DataSize == 4 ? item.Data >> 16 : state.usagePage;
+  if (names != nullptr && page <= 0xFFFF) {
+    if (const auto name = names->UsageName(static_cast<std::uint16_t>(page),
+                                           static_cast<std::uint16_t>(item.Data & 0xFFFF)))
+      text += ", " + *name;
+  }
+  return text;
 }
 
 std::string MainItem(const Item& item) {
@@ -113,12 +124,12 @@ std::string MainItem(const Item& item) {
   }
 }
 
-std::string GlobalItem(const Item& item, const Minimums& minimums) {
+std::string GlobalItem(const Item& item, const Minimums& minimums, const UsbIds* names) {
   const std::string value = std::to_string(item.Data);
   const std::string signedValue = std::to_string(Signed(item));
   switch (item.Tag) {
     case kUsagePage:
-      return "Usage Page (" + UsagePageName(item.Data) + ")";
+      return "Usage Page (" + UsagePageName(item.Data, names) + ")";
     case kLogicalMinimum:
       return "Logical Minimum (" + signedValue + ")";
     case kLogicalMaximum:
@@ -146,15 +157,15 @@ std::string GlobalItem(const Item& item, const Minimums& minimums) {
   }
 }
 
-std::string LocalItem(const Item& item) {
+std::string LocalItem(const Item& item, const Minimums& state, const UsbIds* names) {
   const std::string value = std::to_string(item.Data);
   switch (item.Tag) {
     case kUsage:
-      return "Usage (" + Usage(item) + ")";
+      return "Usage (" + Usage(item, state, names) + ")";
     case kUsageMinimum:
-      return "Usage Minimum (" + Usage(item) + ")";
+      return "Usage Minimum (" + Usage(item, state, names) + ")";
     case kUsageMaximum:
-      return "Usage Maximum (" + Usage(item) + ")";
+      return "Usage Maximum (" + Usage(item, state, names) + ")";
     case kDesignatorIndex:
       return "Designator Index (" + value + ")";
     case kDesignatorMinimum:
@@ -174,14 +185,14 @@ std::string LocalItem(const Item& item) {
   }
 }
 
-std::string ItemName(const Item& item, const Minimums& minimums) {
+std::string ItemName(const Item& item, const Minimums& minimums, const UsbIds* names) {
   switch (item.Type) {
     case ItemType::Main:
       return MainItem(item);
     case ItemType::Global:
-      return GlobalItem(item, minimums);
+      return GlobalItem(item, minimums, names);
     case ItemType::Local:
-      return LocalItem(item);
+      return LocalItem(item, minimums, names);
     case ItemType::Reserved:
       return "Reserved item (tag " + Hex(item.Tag, 1) + ")";
     case ItemType::Long:
@@ -207,12 +218,12 @@ std::string ItemBytes(std::span<const std::uint8_t> bytes, std::size_t offset, c
 
 }  // namespace
 
-std::string UsagePageName(std::uint32_t page) {
+std::string UsagePageName(std::uint32_t page, const UsbIds* names) {
   struct Named {
     std::uint32_t page;
     const char* name;
   };
-  static constexpr Named names[] = {
+  static constexpr Named table[] = {
       {0x01, "Generic Desktop"},
       {0x02, "Simulation Controls"},
       {0x03, "VR Controls"},
@@ -248,13 +259,17 @@ std::string UsagePageName(std::uint32_t page) {
       {0x92, "Gaming Device"},
       {0xF1D0, "FIDO Alliance"},
   };
-  for (const Named& named : names)
+  for (const Named& named : table)
     if (named.page == page) return named.name;
+  if (names != nullptr && page <= 0xFF) {
+    if (const auto name = names->UsagePageName(static_cast<std::uint16_t>(page))) return *name;
+  }
   if (page >= 0xFF00 && page <= 0xFFFF) return "Vendor-defined " + Hex(page, 4);
   return Hex(page, 4);
 }
 
-std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> descriptor) {
+std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> descriptor,
+                                               const UsbIds* names) {
   std::vector<std::string> lines;
   int depth = 0;
   GlobalState globals;
@@ -274,7 +289,7 @@ std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> des
     // grow with every item of a hostile descriptor.
     const int indent = std::min(depth, ReportDescriptorMaxCollectionDepth);
     lines.push_back(at + ItemBytes(descriptor, offset, item) + std::string(2 * indent, ' ') +
-                    ItemName(item, globals.current));
+                    ItemName(item, globals.current, names));
     globals.Apply(item);
     if (item.Type == ItemType::Main && item.Tag == kCollection) ++depth;
   }

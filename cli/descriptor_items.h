@@ -11,9 +11,14 @@
 #include <string>
 #include <vector>
 
-// A line per item; an item that runs past the end gets a last line saying so.
-std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> descriptor);
+#include "cli/usb_ids.h"
 
-// "Generic Desktop", "Vendor-defined 0xFF00", or "0x1234" for a page without
-// a name here.
-std::string UsagePageName(std::uint32_t page);
+// A line per item; an item that runs past the end gets a last line saying so.
+// With `names`, usages are named as usb.ids names them:
+// "Usage (0x02, Mouse)".
+std::vector<std::string> DecodeDescriptorItems(std::span<const std::uint8_t> descriptor,
+                                               const UsbIds* names = nullptr);
+
+// "Generic Desktop", a name from `names` for a page the table here lacks,
+// "Vendor-defined 0xFF00", or "0x1234" for a page without a name.
+std::string UsagePageName(std::uint32_t page, const UsbIds* names = nullptr);

@@ -1,5 +1,9 @@
 #include "cli/device_listing.h"
 
+#include "cli/error_names.h"
+#include "cli/interface_facts.h"
+#include "cli/usb_ids.h"
+
 namespace {
 
 template <typename T>
@@ -11,7 +15,23 @@ void Take(Answer<T> answer, std::optional<T>& field, const char* name, ListedDev
   }
 }
 
+// A string the device does not have stays null and is no failure.
+void TakeString(Answer<std::string> answer, std::optional<std::string>& field, const char* name,
+                ListedDevice& device) {
+  if (!answer.value && MeansNoSuchString(answer.failure.code)) return;
+  Take(std::move(answer), field, name, device);
+}
+
 }  // namespace
+
+Answer<std::string> SerialNumberOf(const DeviceQueries& queries, HANDLE handle) {
+  Answer<std::string> serial = queries.SerialNumber(handle);
+  // An empty serial number is none.
+  if (serial.value && serial.value->empty())
+    return {std::nullopt,
+            queries.FailureFor("the device has no serial number", NoSuchStringCode())};
+  return serial;
+}
 
 ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entry) {
   ListedDevice device;
@@ -21,6 +41,9 @@ ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entr
     device.errors.emplace_back("path", entry.failure);
     return device;
   }
+  const InterfaceFacts facts = ReadInterfaceFacts(*entry.path);
+  device.bus = facts.bus;
+  device.interfaceNumber = facts.interfaceNumber;
   const Answer<HANDLE> open = queries.Open(*entry.path);
   if (!open.value) {
     device.errors.emplace_back("open", open.failure);
@@ -28,8 +51,11 @@ ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entr
   }
   const HANDLE handle = *open.value;
   Take(queries.Attributes(handle), device.attributes, "attributes", device);
-  Take(queries.Manufacturer(handle), device.manufacturer, "manufacturer", device);
-  Take(queries.Product(handle), device.product, "product", device);
+  if (device.attributes)
+    device.vendorName = InstalledUsbIds().VendorName(device.attributes->VendorID);
+  TakeString(queries.Manufacturer(handle), device.manufacturer, "manufacturer", device);
+  TakeString(queries.Product(handle), device.product, "product", device);
+  TakeString(SerialNumberOf(queries, handle), device.serialNumber, "serial_number", device);
   Take(queries.Capabilities(handle), device.capabilities, "capabilities", device);
   Take(queries.InputBuffers(handle), device.inputBuffers, "input_buffers", device);
   queries.Close(handle);

@@ -1,5 +1,6 @@
 // One device as `list` shows it: everything the window's search asks of it,
-// plus its version and its usage, each answer or the failure in its place.
+// plus its version, usage, serial number, bus and interface number, each
+// answer or the failure in its place.
 #pragma once
 
 #include <optional>
@@ -13,15 +14,24 @@ struct ListedDevice {
   DWORD index = 0;
   std::optional<std::string> path;
   std::optional<HIDD_ATTRIBUTES> attributes;  // vendor, product, version
-  std::optional<std::string> manufacturer;
+  std::optional<std::string> vendorName;      // from usb.ids
+  std::optional<std::string> manufacturer;    // nullopt also when the device has none
   std::optional<std::string> product;
+  std::optional<std::string> serialNumber;
+  std::optional<std::string> bus;  // cli/interface_facts.h
+  std::optional<unsigned> interfaceNumber;
   std::optional<HIDP_CAPS> capabilities;  // report lengths, usage page and usage
   std::optional<ULONG> inputBuffers;
   // The failed queries in the order they were asked, by name: "path", "open",
-  // "attributes", "manufacturer", "product", "capabilities", "input_buffers".
+  // "attributes", "manufacturer", "product", "serial_number", "capabilities",
+  // "input_buffers". A string the device does not have is no failure.
   std::vector<std::pair<std::string, Failure>> errors;
 };
 
 // Opens the interface, asks it everything (each query whatever the others
 // answered, as the search does) and closes it again.
 ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entry);
+
+// The interface's serial number (HidD_GetSerialNumberString); a failure that
+// MeansNoSuchString when it has none, or an empty one.
+Answer<std::string> SerialNumberOf(const DeviceQueries& queries, HANDLE handle);

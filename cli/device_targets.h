@@ -1,14 +1,24 @@
-// Which device(s) a command addresses: --device N (the index `list` shows),
-// --device PATH (a device path, opened as it is) or, where a command allows
-// it, --device all (every interface).
+// Which device(s) a command addresses, for every command alike:
+//   N            the index `list` shows (0-based, enumeration order)
+//   PATH         a device path (it holds a '/' or a '\'), opened as it is
+//   VVVV:PPPP    the one interface with these vendor and product IDs (hex)
+//   VVVV:PPPP:N  the N-th of them (0-based, in `list`'s order)
+//   serial:TEXT  the one interface whose serial number is TEXT, exactly;
+//                serial:TEXT:N the N-th of them (a serial that itself ends
+//                in ":N" is matched whole first)
+//   all          every interface, where a command allows it
+// IDs and serial numbers survive re-plugging; an index and a path may not.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cli/cli_error.h"
+#include "cli/command_report.h"
 #include "inventory/device_queries.h"
 
 struct DeviceTarget {
@@ -19,20 +29,36 @@ struct DeviceTarget {
 // "[N] PATH", or the path alone for a device given by its path; for a
 // terminal (cli/terminal_text.h).
 std::string TargetName(const DeviceTarget& target);
+// The same, as it is: for messages that are escaped where they are shown.
+std::string TargetLabel(const DeviceTarget& target);
+
+struct DeviceSelector {
+  enum class Kind { All, Index, Path, Ids, Serial } kind = Kind::Index;
+  std::uint32_t index = 0;
+  std::string path;
+  std::uint16_t vendorId = 0;
+  std::uint16_t productId = 0;
+  std::string serial;
+  std::optional<std::uint32_t> ordinal;  // :N after IDs
+};
+
+// nullopt when the text is none of the forms above (or "all" where not
+// allowed).
+std::optional<DeviceSelector> ParseDeviceSelector(const std::string& text, bool allowAll);
 
 struct TargetResolution {
   std::vector<DeviceTarget> targets;
-  int exitCode = 0;  // not 0 when no target could be found; the error is written
+  // Why no target, or why some members of "all" have none.
+  std::vector<CliError> errors;
+  int exitCode = 0;
 };
 
-// Writes a one-line error to `err` when the text names no device.
 TargetResolution ResolveTargets(const DeviceQueries& queries, const std::string& text,
-                                bool allowAll, std::ostream& err);
+                                bool allowAll);
 
 // The one device `text` names, opened. nullopt when there is none or it
-// will not open: the error is written, prefixed with `command`, and
-// `exitCode` says why.
+// will not open: the error is reported and `exitCode` says why.
 std::optional<std::pair<DeviceTarget, HANDLE>> OpenOneTarget(const DeviceQueries& queries,
                                                              const std::string& text,
-                                                             const char* command, std::ostream& err,
+                                                             const CommandReport& report,
                                                              int& exitCode);

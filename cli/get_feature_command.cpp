@@ -1,58 +1,78 @@
+#include "cli/bounded_call.h"
 #include "cli/commands.h"
 #include "cli/device_targets.h"
+#include "cli/error_names.h"
 #include "cli/exit_codes.h"
 #include "cli/hex_bytes.h"
+#include "cli/json_output.h"
 #include "cli/list_output.h"
 #include "cli/number_text.h"
 #include "platform/win32/feature_report_limits.h"
 
 int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options, std::ostream& out,
                   std::ostream& err) {
+  const CommandReport report("get-feature", options.json, out, err);
   const auto reportId = ParseNumber(options.reportId, 255);
-  if (!reportId) {
-    err << "hidbench-cli get-feature: " << options.reportId
-        << ": a report ID is a number from 0 to 255\n";
-    return ExitBadUsage;
-  }
+  if (!reportId)
+    return report.Fail({error_code::Usage,
+                        options.reportId + ": a report ID is a number from 0 to 255",
+                        ExitBadUsage});
   std::optional<std::uint32_t> length;
   if (!options.length.empty()) {
     length = ParseNumber(options.length, LargestFeatureReport);
-    if (!length || *length == 0) {
-      err << "hidbench-cli get-feature: --length " << options.length
-          << ": a length is a number from 1 to " << LargestFeatureReport << '\n';
-      return ExitBadUsage;
-    }
+    if (!length || *length == 0)
+      return report.Fail({error_code::Usage,
+                          "--length " + options.length + ": a length is a number from 1 to " +
+                              std::to_string(LargestFeatureReport),
+                          ExitBadUsage});
   }
-  if (!RequireLibrary(queries, err)) return ExitNothingToDo;
+  const auto timeout = ParseTimeout(options.timeout, report);
+  if (!timeout) return ExitBadUsage;
+  if (!RequireLibrary(queries, report)) return ExitNothingToDo;
   int exitCode = ExitSuccess;
-  const auto opened = OpenOneTarget(queries, options.device, "get-feature", err, exitCode);
+  const auto opened = OpenOneTarget(queries, options.device, report, exitCode);
   if (!opened) return exitCode;
-  const auto& [target, handle] = *opened;
+  const auto [target, handle] = *opened;
+  const std::string name = TargetLabel(target);
   if (!length) {
     // As long as the device says its feature reports are, ID byte included.
     const Answer<HIDP_CAPS> caps = queries.Capabilities(handle);
     if (!caps.value) {
-      err << "hidbench-cli get-feature: " << TargetName(target) << ": " << FailureLine(caps.failure)
-          << "; give --length\n";
-      exitCode = ExitDeviceFailed;
-    } else if (caps.value->FeatureReportByteLength == 0) {
-      err << "hidbench-cli get-feature: " << TargetName(target)
-          << ": the device declares no feature report; give --length\n";
-      exitCode = ExitDeviceFailed;
-    } else {
-      length = caps.value->FeatureReportByteLength;
+      queries.Close(handle);
+      return report.Fail({FailureCode(caps.failure),
+                          name + ": " + FailureLine(caps.failure) + "; give --length",
+                          ExitDeviceFailed});
     }
+    if (caps.value->FeatureReportByteLength == 0) {
+      queries.Close(handle);
+      return report.Fail({error_code::NoReport,
+                          name + ": the device declares no feature report; give --length",
+                          ExitDeviceFailed});
+    }
+    length = caps.value->FeatureReportByteLength;
   }
-  if (length) {
-    const auto report = queries.GetFeature(handle, static_cast<std::uint8_t>(*reportId), *length);
-    if (report.value) {
-      out << FormatHexBytes(*report.value);
-    } else {
-      err << "hidbench-cli get-feature: " << TargetName(target) << ": "
-          << FailureLine(report.failure) << '\n';
-      exitCode = ExitDeviceFailed;
-    }
+  const auto id = static_cast<std::uint8_t>(*reportId);
+  const ULONG bytes = *length;
+  const auto answer = CallWithin(
+      *timeout, [&queries, handle, id, bytes] { return queries.GetFeature(handle, id, bytes); });
+  if (!answer) {
+    return report.Fail({ErrorCodeName(TimeoutErrorCode()),
+                        name + ": timed out after " + std::to_string(*timeout) + " ms",
+                        ExitDeviceFailed});
   }
   queries.Close(handle);
-  return exitCode;
+  if (!answer->value) {
+    return report.Fail({FailureCode(answer->failure), name + ": " + FailureLine(answer->failure),
+                        ExitDeviceFailed});
+  }
+  if (options.json) {
+    WriteJson(out, {{"index", Maybe(target.index)},
+                    {"path", target.path},
+                    {"report_id", *reportId},
+                    {"length", answer->value->size()},
+                    {"bytes", FormatHexLine(*answer->value)}});
+  } else {
+    out << FormatHexBytes(*answer->value);
+  }
+  return ExitSuccess;
 }

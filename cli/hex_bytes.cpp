@@ -80,3 +80,9 @@ std::string FormatHexBytes(std::span<const std::uint8_t> bytes, std::size_t perL
   }
   return text;
 }
+
+std::string FormatHexLine(std::span<const std::uint8_t> bytes) {
+  std::string text = FormatHexBytes(bytes, bytes.empty() ? 1 : bytes.size());
+  if (!text.empty()) text.pop_back();
+  return text;
+}

@@ -21,3 +21,6 @@ HexParse ParseHexBytes(std::string_view text);
 // Upper-case hex, one blank between bytes and `perLine` bytes a line; lines
 // end with '\n'. What it writes, ParseHexBytes reads back.
 std::string FormatHexBytes(std::span<const std::uint8_t> bytes, std::size_t perLine = 16);
+
+// The same on one line, without its end: "02 AA 00 F4", as JSON gives bytes.
+std::string FormatHexLine(std::span<const std::uint8_t> bytes);

@@ -64,5 +64,14 @@ HidrawNodeFacts ReadHidrawNodeFacts(const std::string& sysfsRoot, const std::str
     if (line.starts_with("HID_ID=")) TakeHidId(std::string_view(line).substr(7), facts);
     if (line.starts_with("HID_NAME=")) facts.hidName = line.substr(9);
   }
+  // usbhid's HID device sits in the directory of its USB interface.
+  if (facts.bus == BUS_USB) {
+    std::ifstream number(facts.classEntry + "/device/../bInterfaceNumber");
+    std::string digits;
+    unsigned value = 0;
+    if (std::getline(number, digits) && digits.size() <= 2 &&
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16).ec == std::errc{})
+      facts.usbInterface = value;
+  }
   return facts;
 }

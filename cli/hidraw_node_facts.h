@@ -15,6 +15,7 @@ struct HidrawNodeFacts {
   std::optional<std::uint32_t> bus;  // BUS_USB (3), BUS_BLUETOOTH (5), ...
   std::optional<std::uint16_t> vendorId;
   std::optional<std::uint16_t> productId;
+  std::optional<unsigned> usbInterface;  // bInterfaceNumber of the USB interface above it
 };
 
 HidrawNodeFacts ReadHidrawNodeFacts(const std::string& sysfsRoot, const std::string& devRoot,

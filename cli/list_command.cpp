@@ -1,27 +1,54 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/json_output.h"
 #include "cli/list_output.h"
+#include "cli/number_text.h"
 #include "inventory/device_interfaces.h"
 #include "inventory/device_slots.h"
 
+namespace {
+
+constexpr const char* NoLibrary =
+    "the HID class library hid.dll (libhid.so) cannot be loaded; 'hidbench-cli doctor' tells more";
+
+}  // namespace
+
 bool RequireLibrary(const DeviceQueries& queries, std::ostream& err) {
   if (queries.Library().Module != nullptr) return true;
-  err << "hidbench-cli: the HID class library hid.dll (libhid.so) cannot be loaded; "
-         "'hidbench-cli doctor' tells more\n";
+  err << "hidbench-cli: " << NoLibrary << '\n';
   return false;
+}
+
+bool RequireLibrary(const DeviceQueries& queries, const CommandReport& report) {
+  if (queries.Library().Module != nullptr) return true;
+  report.Fail({error_code::NoHidLibrary, NoLibrary, ExitNothingToDo});
+  return false;
+}
+
+std::optional<DWORD> ParseTimeout(const std::string& text, const CommandReport& report) {
+  constexpr std::uint32_t Longest = 3600000;
+  const auto timeout = ParseNumber(text, Longest);
+  if (!timeout || *timeout == 0) {
+    report.Fail(
+        {error_code::Usage,
+         "--timeout " + text + ": a time in milliseconds from 1 to " + std::to_string(Longest),
+         ExitBadUsage});
+    return std::nullopt;
+  }
+  return *timeout;
 }
 
 int RunList(const DeviceQueries& queries, const ListOptions& options, std::ostream& out,
             std::ostream& err) {
-  if (!RequireLibrary(queries, err)) return ExitNothingToDo;
+  const CommandReport report("", options.json, out, err);
+  if (!RequireLibrary(queries, report)) return ExitNothingToDo;
   SetLastError(0);
   const auto entries = EnumerateInterfaces(queries, options.all ? NoMemberLimit : MaxDeviceSlots);
   // No class to list is a system without HID devices; any other failure to
   // list them is not, and is said as it is.
   if (const Failure failure = queries.FailureForLastError("the HID devices cannot be listed");
       !entries && failure.code != 0 && failure.code != ERROR_FILE_NOT_FOUND) {
-    err << "hidbench-cli: " << FailureLine(failure) << '\n';
-    return ExitDeviceFailed;
+    return report.Fail({FailureCode(failure), FailureLine(failure), ExitDeviceFailed});
   }
   std::vector<ListedDevice> devices;
   if (entries) {

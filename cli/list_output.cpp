@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/interface_facts.h"
+#include "cli/json_output.h"
 #include "cli/terminal_text.h"
 
 namespace {
@@ -44,9 +46,25 @@ void Field(std::ostream& out, const ListedDevice& device, const char* label, con
   }
 }
 
-template <typename T>
-nlohmann::ordered_json Maybe(const std::optional<T>& value) {
-  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+// A string the device may not have: its text, the failure, or "(none)"
+// once the device answered.
+void StringField(std::ostream& out, const ListedDevice& device, const char* label,
+                 const char* query, const std::optional<std::string>& value) {
+  if (value) {
+    Line(out, label, TerminalText(*value));
+  } else if (const Failure* failure = FailureOf(device, query)) {
+    FailureLines(out, label, *failure);
+  } else if (device.attributes) {
+    Line(out, label, "(none)");
+  }
+}
+
+std::string BusLine(const ListedDevice& device) {
+  std::string text = device.bus ? BusText(*device.bus) : "";
+  if (device.interfaceNumber)
+    text += (text.empty() ? "" : ", ") + std::string("interface ") +
+            std::to_string(*device.interfaceNumber);
+  return text;
 }
 
 }  // namespace
@@ -59,6 +77,7 @@ void WriteDeviceListText(std::ostream& out, const std::vector<ListedDevice>& dev
   for (const ListedDevice& device : devices) {
     out << '[' << device.index << "] " << (device.path ? TerminalText(*device.path) : "(no path)")
         << '\n';
+    if (const std::string bus = BusLine(device); !bus.empty()) Line(out, "bus", bus);
     if (const Failure* failure = FailureOf(device, "path")) FailureLines(out, "path", *failure);
     if (const Failure* failure = FailureOf(device, "open")) FailureLines(out, "open", *failure);
     Field(out, device, "vendor:product", "attributes", device.attributes,
@@ -66,8 +85,10 @@ void WriteDeviceListText(std::ostream& out, const std::vector<ListedDevice>& dev
             return Hex4(a.VendorID) + ":" + Hex4(a.ProductID) + " (" + std::to_string(a.VendorID) +
                    ":" + std::to_string(a.ProductID) + "), version " + Hex4(a.VersionNumber);
           });
-    Field(out, device, "manufacturer", "manufacturer", device.manufacturer, TerminalText);
-    Field(out, device, "product", "product", device.product, TerminalText);
+    if (device.vendorName) Line(out, "vendor name", TerminalText(*device.vendorName));
+    StringField(out, device, "manufacturer", "manufacturer", device.manufacturer);
+    StringField(out, device, "product", "product", device.product);
+    StringField(out, device, "serial number", "serial_number", device.serialNumber);
     Field(out, device, "report lengths", "capabilities", device.capabilities,
           [](const HIDP_CAPS& c) {
             return "input " + std::to_string(c.InputReportByteLength) + ", output " +
@@ -90,15 +111,23 @@ nlohmann::ordered_json DeviceListJson(const std::vector<ListedDevice>& devices) 
     const auto& a = device.attributes;
     const auto& c = device.capabilities;
     nlohmann::ordered_json errors = nlohmann::ordered_json::object();
-    for (const auto& [query, failure] : device.errors) errors[query] = FailureLine(failure);
+    nlohmann::ordered_json codes = nlohmann::ordered_json::object();
+    for (const auto& [query, failure] : device.errors) {
+      errors[query] = FailureLine(failure);
+      codes[query] = FailureCode(failure);
+    }
     list.push_back({
         {"index", device.index},
         {"path", Maybe(device.path)},
         {"vendor_id", a ? nlohmann::ordered_json(a->VendorID) : nullptr},
         {"product_id", a ? nlohmann::ordered_json(a->ProductID) : nullptr},
         {"version", a ? nlohmann::ordered_json(a->VersionNumber) : nullptr},
+        {"vendor_name", Maybe(device.vendorName)},
         {"manufacturer", Maybe(device.manufacturer)},
         {"product", Maybe(device.product)},
+        {"serial_number", Maybe(device.serialNumber)},
+        {"bus", Maybe(device.bus)},
+        {"interface_number", Maybe(device.interfaceNumber)},
         {"input_report_length", c ? nlohmann::ordered_json(c->InputReportByteLength) : nullptr},
         {"output_report_length", c ? nlohmann::ordered_json(c->OutputReportByteLength) : nullptr},
         {"feature_report_length", c ? nlohmann::ordered_json(c->FeatureReportByteLength) : nullptr},
@@ -106,13 +135,12 @@ nlohmann::ordered_json DeviceListJson(const std::vector<ListedDevice>& devices) 
         {"usage", c ? nlohmann::ordered_json(c->Usage) : nullptr},
         {"input_buffers", Maybe(device.inputBuffers)},
         {"errors", std::move(errors)},
+        {"error_codes", std::move(codes)},
     });
   }
   return list;
 }
 
 void WriteDeviceListJson(std::ostream& out, const std::vector<ListedDevice>& devices) {
-  out << DeviceListJson(devices).dump(2, ' ', false,
-                                      nlohmann::ordered_json::error_handler_t::replace)
-      << '\n';
+  WriteJson(out, DeviceListJson(devices));
 }

@@ -23,6 +23,8 @@ run_packages=(
   build-essential cmake ninja-build pkg-config python3 linux-libc-dev
   qt6-base-dev qt6-base-dev-tools
   libfuse3-dev fuse3 nlohmann-json3-dev libcli11-dev
+  # hidbench-cli's names of vendors and HID usages (and the Windows archive's).
+  usb.ids
   # The window's fonts, and run.sh's virtual display and screenshot.
   fonts-liberation2 fonts-manrope
   xvfb xauth x11-utils xdotool imagemagick

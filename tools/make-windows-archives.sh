@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Windows release archives: hidbench-VERSION-win64.zip and
 # hidbench-VERSION-win32.zip (each: hidbench.exe, hidbench-cli.exe, LICENSE,
-# README.txt) and SHA256SUMS beside them, in OUT_DIR (build-dist/ by default).
+# README.txt, usb.ids) and SHA256SUMS beside them, in OUT_DIR (build-dist/ by default).
 # VERSION is the project's version in CMakeLists.txt.
 #
 #   tools/make-windows-archives.sh [OUT_DIR]

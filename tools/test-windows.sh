@@ -140,7 +140,7 @@ check_archive() {
   folder=$archive_prefix/drive_c/$name
   local listed
   listed=$(cd "$folder" && find . -type f | sort | tr '\n' ' ')
-  [[ "$listed" == "./LICENSE ./README.txt ./hidbench-cli.exe ./hidbench.exe " ]] ||
+  [[ "$listed" == "./LICENSE ./README.txt ./hidbench-cli.exe ./hidbench.exe ./usb.ids " ]] ||
     { echo "FAILED: $name holds $listed" >&2; return 1; }
   output=$(cd "$folder" && env -u DISPLAY WINEPREFIX="$archive_prefix" timeout 120 \
     wine ./hidbench-cli.exe list --json 2>&1 </dev/null) || status=$?

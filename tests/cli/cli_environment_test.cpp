@@ -67,11 +67,14 @@ class CliEnvironmentTest : public ::testing::Test {
     return (bin / fs::path(HIDBENCH_CLI).filename()).string();
   }
 
-  // A USB hidraw node as sysfs shows it, with its node under dev/.
-  void AddNode(const std::string& mode) {
+  // A USB hidraw node as sysfs shows it, with its node under dev/; `uniq`
+  // is the serial number the kernel keeps, here on USB interface 2.
+  void AddNode(const std::string& mode, const std::string& uniq = "") {
     const std::string hid = dir_ + "/sys/devices/usb1/1-1:1.0/0003:1209:0003.0001";
     fs::create_directories(hid + "/hidraw/hidraw0");
-    std::ofstream(hid + "/uevent") << "HID_ID=0003:00001209:00000003\nHID_NAME=Locked Device\n";
+    std::ofstream(hid + "/uevent") << "HID_ID=0003:00001209:00000003\nHID_NAME=Locked Device\n"
+                                   << "HID_UNIQ=" << uniq << "\n";
+    std::ofstream(dir_ + "/sys/devices/usb1/1-1:1.0/bInterfaceNumber") << "02\n";
     fs::create_directory_symlink("../../", hid + "/hidraw/hidraw0/device");
     fs::create_directories(dir_ + "/sys/class/hidraw");
     fs::create_directory_symlink("../../devices/usb1/1-1:1.0/0003:1209:0003.0001/hidraw/hidraw0",
@@ -108,7 +111,10 @@ TEST_F(CliEnvironmentTest, DeviceClassThatCannotBeListed) {
     const CliRun list = RunCli(args);
     EXPECT_EQ(list.exitCode, 1) << args.size();
     EXPECT_EQ(list.err, "hidbench-cli: the HID devices cannot be listed: Not a directory\n");
-    EXPECT_EQ(list.out, "");
+    EXPECT_EQ(list.out, args.size() == 1 ? ""
+                                         : "{\n  \"error\": {\n    \"code\": \"ENOTDIR\",\n"
+                                           "    \"message\": \"the HID devices cannot be listed: "
+                                           "Not a directory\"\n  }\n}\n");
   }
 }
 
@@ -161,6 +167,21 @@ TEST_F(CliEnvironmentTest, ListJsonCarriesAPathThatIsNotUtf8) {
   EXPECT_THAT(list[0]["errors"]["open"].get<std::string>(), HasSubstr("No such file"));
 }
 
+// The bus and interface as the device tree keeps them. The serial number is
+// the HID class library's, which a plain file (the node here) does not give:
+// no device has the one the tree names.
+TEST_F(CliEnvironmentTest, BusAndInterfaceFromTheDeviceTree) {
+  AddNode("0666", "AB:1");
+  const nlohmann::json list = nlohmann::json::parse(RunCli({"list", "--json"}).out);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["bus"], "usb");
+  EXPECT_EQ(list[0]["interface_number"], 2);
+  EXPECT_TRUE(list[0]["serial_number"].is_null());
+  const CliRun run = RunCli({"get-feature", "1", "--length", "2", "--device", "serial:AB:1"});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_THAT(run.err, HasSubstr("no such device is connected"));
+}
+
 TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {
   // The program, built to find our other libraries but no HID class library.
   AddNode("0666");
@@ -184,8 +205,9 @@ TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {
 }
 
 TEST(CliHelpTest, HelpAndVersionFitTheTerminalAndNameTheExitCodes) {
-  for (const std::string& command : std::vector<std::string>{
-           "", "list", "send", "get-feature", "describe", "doctor", "allow", "revoke"}) {
+  for (const std::string& command :
+       std::vector<std::string>{"", "list", "send", "get-feature", "get-input", "monitor",
+                                "describe", "doctor", "allow", "revoke"}) {
     std::vector<std::string> args;
     if (!command.empty()) args.push_back(command);
     args.push_back("--help");

@@ -55,14 +55,18 @@ class CliOnBenchTest : public VirtualBenchTest {
 
 TEST_F(CliOnBenchTest, ListShowsEveryDeviceAndEachFailureInItsRow) {
   const CliRun run = RunCli({"list"});
-  EXPECT_EQ(run.exitCode, 1) << "a query failed: the mouse has no manufacturer string";
+  EXPECT_EQ(run.exitCode, 1) << "device 4 cannot be opened";
   for (const std::string& expected : std::vector<std::string>{
            "[1] " + Node(1), std::string("16C0:05DF (5824:1503), version 0100"),
            std::string("Feature Test Device"), std::string("input 9, output 3, feature 2"),
-           std::string("page 0xFF00, usage 0x0021"), std::string("failed: No data available"),
-           std::string(ManufacturerMessage), "[4] " + Node(4), std::string(OpenMessage),
+           std::string("page 0xFF00, usage 0x0021"),
+           std::string("bus             USB, interface 0"),
+           // The mouse has no manufacturer string: no failure, nothing to show.
+           std::string("    manufacturer    (none)\n    product         Bluetooth Mouse\n"),
+           std::string("serial number   (none)"), "[4] " + Node(4), std::string(OpenMessage),
            std::string("failed: Permission denied")})
     EXPECT_THAT(run.out, HasSubstr(expected));
+  EXPECT_THAT(run.out, Not(HasSubstr(ManufacturerMessage)));
   for (const std::string& line : Lines(run.out)) {
     if (line.find(Bench().Root()) == std::string::npos) {
       EXPECT_LE(Columns(line), 80u) << line;
@@ -89,19 +93,26 @@ TEST_F(CliOnBenchTest, ListJsonHasNumbersNullsAndNamedErrors) {
   EXPECT_EQ(vendor["usage_page"], 0xFF00);
   EXPECT_EQ(vendor["usage"], 0x21);
   EXPECT_EQ(vendor["input_buffers"], 64);
+  EXPECT_EQ(vendor["bus"], "usb");
+  EXPECT_EQ(vendor["interface_number"], 0);
+  EXPECT_TRUE(vendor["serial_number"].is_null());  // the bench's devices have none
   EXPECT_TRUE(vendor["errors"].empty());
+  EXPECT_TRUE(vendor["error_codes"].empty());
 
+  // A string the device does not have is null, and no failure.
   const nlohmann::json& mouse = list[2];
   EXPECT_TRUE(mouse["manufacturer"].is_null());
   EXPECT_EQ(mouse["product"], "Bluetooth Mouse");
-  EXPECT_EQ(mouse["errors"].size(), 1u);
-  EXPECT_THAT(mouse["errors"]["manufacturer"].get<std::string>(), HasSubstr(ManufacturerMessage));
+  EXPECT_EQ(mouse["bus"], "bluetooth");
+  EXPECT_TRUE(mouse["interface_number"].is_null());
+  EXPECT_TRUE(mouse["errors"].empty());
 
   const nlohmann::json& denied = list[4];
   EXPECT_EQ(denied["path"], Node(4));
   EXPECT_TRUE(denied["vendor_id"].is_null());
   EXPECT_TRUE(denied["input_buffers"].is_null());
   EXPECT_EQ(denied["errors"]["open"], std::string(OpenMessage) + ": Permission denied");
+  EXPECT_EQ(denied["error_codes"], nlohmann::json({{"open", "EACCES"}}));
 }
 
 TEST_F(CliOnBenchTest, SendDeliversExactlyTheBytesOrSaysWhyNot) {
@@ -299,6 +310,131 @@ TEST_F(CliOnBenchTest, SendWritesNowhereWithoutDevice) {
   EXPECT_TRUE(Received().empty());
 }
 
+// Every way --device names a device, and each way it names none, with its
+// exit code and its stable JSON code.
+TEST_F(CliOnBenchTest, SelectorsNameOneDeviceOrSayWhyNot) {
+  const struct {
+    std::string device;
+    int exitCode;
+    std::string pathOrCode;  // the device read, or the error's code
+  } cases[] = {
+      {"1", 0, Node(1)},
+      {Node(2), 0, Node(2)},
+      {"16c0:05df", 0, Node(1)},
+      {"16C0:05DF:0", 0, Node(1)},
+      {"045e:0916", 0, Node(2)},
+      {"16c0:05df:1", 2, "NO_SUCH_DEVICE"},
+      {"beef:0001", 3, "NO_SUCH_DEVICE"},
+      {"1209:0002", 3, "NO_SUCH_DEVICE"},  // there, but it cannot be opened to ask
+      {"serial:ABC123", 3, "NO_SUCH_DEVICE"},
+      {"9", 2, "NO_SUCH_DEVICE"},
+      {"first", 2, "USAGE"},
+      {"4", 1, "EACCES"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run =
+        RunCli({"get-feature", "7", "--length", "2", "--json", "--device", c.device});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.device << run.err;
+    const nlohmann::json answer = nlohmann::json::parse(run.out);
+    if (c.exitCode == 0) {
+      EXPECT_EQ(answer["path"], c.pathOrCode) << c.device;
+      EXPECT_EQ(answer["bytes"], "07 00") << c.device;
+    } else {
+      EXPECT_EQ(answer["error"]["code"], c.pathOrCode) << c.device;
+      EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    }
+  }
+  EXPECT_THAT(RunCli({"describe", "--device", "1209:0002"}).err,
+              HasSubstr("1 could not be opened to ask"));
+}
+
+TEST_F(CliOnBenchTest, JsonErrorsCarryStableCodes) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string code;
+  } cases[] = {
+      {{"get-feature", "1", "--length", "4", "--device", "3", "--json"}, 1, "EPIPE"},
+      {{"get-feature", "1", "--device", "0", "--json"}, 1, "NO_REPORT"},
+      {{"describe", "--device", "4", "--json"}, 1, "EACCES"},
+      {{"get-feature", "256", "--json"}, 2, "USAGE"},
+      {{"send", "55", "--device", "1", "--timeout", "0", "--json"}, 2, "USAGE"},
+      {{"send", "--report", "0g", "--device", "1", "--json"}, 2, "USAGE"},
+      {{"list", "--jsn", "--json"}, 2, "USAGE"},
+      {{"frobnicate", "--json"}, 2, "USAGE"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args[0] << " " << c.code;
+    const nlohmann::json answer = nlohmann::json::parse(run.out);
+    EXPECT_EQ(answer["error"]["code"], c.code) << c.args[0];
+    EXPECT_FALSE(answer["error"]["message"].get<std::string>().empty());
+  }
+  // send answers per device, a refusal with the system's code.
+  const CliRun send = RunCli({"send", "55", "--device", "all", "--json"});
+  EXPECT_EQ(send.exitCode, 1);
+  const nlohmann::json results = nlohmann::json::parse(send.out);
+  ASSERT_EQ(results.size(), 5u);
+  EXPECT_EQ(results[1]["accepted"], true);
+  EXPECT_TRUE(results[1]["error"].is_null());
+  EXPECT_EQ(results[1]["length"], 256);
+  EXPECT_EQ(results[3]["error"]["code"], "EPIPE");
+  EXPECT_EQ(results[4]["error"]["code"], "EACCES");
+}
+
+TEST_F(CliOnBenchTest, EveryCommandAnswersInJson) {
+  const nlohmann::json described =
+      nlohmann::json::parse(RunCli({"describe", "--device", "2", "--json"}).out);
+  EXPECT_EQ(described["path"], Node(2));
+  EXPECT_EQ(described["report_descriptor_length"], 50);
+  EXPECT_EQ(described["capabilities"]["usage"], 2);
+  EXPECT_EQ(described["capabilities"]["input_report_length"], 4);
+  EXPECT_EQ(described["collections"].size(), 1u);
+  EXPECT_EQ(described["items"][0], "0000  05 01        Usage Page (Generic Desktop)");
+  EXPECT_TRUE(described["malformed_at"].is_null());
+
+  const CliRun doctor = RunCli({"doctor", "--json"});
+  EXPECT_EQ(doctor.exitCode, 1);
+  const nlohmann::json found = nlohmann::json::parse(doctor.out);
+  EXPECT_EQ(found["hidraw"]["state"], "ok");
+  ASSERT_EQ(found["nodes"].size(), 5u);
+  EXPECT_EQ(found["nodes"][1]["opens"], true);
+  EXPECT_EQ(found["nodes"][4]["error"]["code"], "EACCES");
+  EXPECT_EQ(found["unopened"], 1);
+}
+
+// A script must never take a failed write for success.
+TEST_F(CliOnBenchTest, OutputThatCannotBeWrittenExitsOne) {
+  const std::vector<std::string> commands[] = {
+      {"list"},
+      {"list", "--json"},
+      {"send", "--report", "02 01", "--device", "1"},
+      {"get-feature", "2", "--device", "1"},
+      {"describe", "--device", "1"},
+      {"doctor", "--json"},
+      {"--help"},
+  };
+  for (const auto& args : commands) {
+    const CliRun run = RunCliWithOutputTo("/dev/full", args);
+    EXPECT_EQ(run.exitCode, 1) << args[0];
+    EXPECT_THAT(run.err, HasSubstr("the output could not be written")) << args[0];
+  }
+}
+
+TEST_F(CliOnBenchTest, NamesComeFromUsbIds) {
+  if (!std::ifstream("/usr/share/misc/usb.ids")) GTEST_SKIP() << "no usb.ids (package usb.ids)";
+  EXPECT_THAT(RunCli({"list"}).out,
+              HasSubstr("[0] " + Node(0) +
+                        "\n    bus             USB, interface 0\n"
+                        "    vendor:product  046D:C31C (1133:49948), "
+                        "version 6400\n    vendor name     Logitech, Inc.\n"));
+  EXPECT_EQ(nlohmann::json::parse(RunCli({"list", "--json"}).out)[0]["vendor_name"],
+            "Logitech, Inc.");
+  const CliRun describe = RunCli({"describe", "--device", "2"});
+  EXPECT_THAT(describe.out, HasSubstr("  0002  09 02        Usage (0x02, Mouse)\n"));
+  EXPECT_THAT(describe.out, HasSubstr("usage page 0x0001 (Generic Desktop), usage 0x0002 (Mouse)"));
+}
+
 // Benches of their own: none at all, and a device with a broken descriptor.
 class CliOtherBenchTest : public VirtualBenchTest {};
 
@@ -339,6 +475,24 @@ TEST_F(CliOtherBenchTest, ListVisitsTheWindowsEightOrEveryDevice) {
   EXPECT_EQ(RunCli({"send", "aa", "--device", "9"}).exitCode, 0);
   ASSERT_EQ(Bench().FeatureReports().size(), 1u);
   EXPECT_EQ(Bench().FeatureReports()[0].first, "hidraw9");
+}
+
+// Two interfaces of one model: IDs alone are ambiguous, :N picks one.
+TEST_F(CliOtherBenchTest, IdsOfTwoDevicesNeedTheirOrdinal) {
+  std::ifstream file(SAMPLE_DEVICES);
+  const nlohmann::json sample = nlohmann::json::parse(file);
+  nlohmann::json twins = {sample[1], sample[1]};
+  twins[0]["node"] = 0;
+  twins[1]["node"] = 1;
+  if (!StartBench(twins.dump())) return;
+  const CliRun ambiguous = RunCli({"describe", "--device", "16c0:05df", "--json"});
+  EXPECT_EQ(ambiguous.exitCode, 2);
+  EXPECT_EQ(nlohmann::json::parse(ambiguous.out)["error"]["code"], "AMBIGUOUS_DEVICE");
+  EXPECT_THAT(ambiguous.err, HasSubstr("2 devices match"));
+  EXPECT_THAT(ambiguous.err, HasSubstr("add :0 to :1"));
+  const CliRun second = RunCli({"describe", "--device", "16c0:05df:1", "--json"});
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(nlohmann::json::parse(second.out)["index"], 1);
 }
 
 // The largest descriptor, which hidraw's HIDIOCGRDESC will not hand over:

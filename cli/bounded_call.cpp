@@ -1,0 +1,17 @@
+#include "cli/bounded_call.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> leftRunning{false};
+
+}  // namespace
+
+void LeaveCallRunning() {
+  leftRunning = true;
+}
+
+bool CallLeftRunning() {
+  return leftRunning;
+}

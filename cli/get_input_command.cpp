@@ -1,0 +1,80 @@
+// get-input: asks the device for an input report by its ID
+// (HidD_GetInputReport), apart from the reports it sends by itself.
+#include "cli/bounded_call.h"
+#include "cli/commands.h"
+#include "cli/device_targets.h"
+#include "cli/error_names.h"
+#include "cli/exit_codes.h"
+#include "cli/hex_bytes.h"
+#include "cli/json_output.h"
+#include "cli/list_output.h"
+#include "cli/number_text.h"
+#include "platform/win32/feature_report_limits.h"
+
+int RunGetInput(const DeviceQueries& queries, const GetInputOptions& options, std::ostream& out,
+                std::ostream& err) {
+  const CommandReport report("get-input", options.json, out, err);
+  const auto reportId = ParseNumber(options.reportId, 255);
+  if (!reportId)
+    return report.Fail({error_code::Usage,
+                        options.reportId + ": a report ID is a number from 0 to 255",
+                        ExitBadUsage});
+  std::optional<std::uint32_t> length;
+  if (!options.length.empty()) {
+    length = ParseNumber(options.length, LargestFeatureReport);
+    if (!length || *length == 0)
+      return report.Fail({error_code::Usage,
+                          "--length " + options.length + ": a length is a number from 1 to " +
+                              std::to_string(LargestFeatureReport),
+                          ExitBadUsage});
+  }
+  const auto timeout = ParseTimeout(options.timeout, report);
+  if (!timeout) return ExitBadUsage;
+  if (!RequireLibrary(queries, report)) return ExitNothingToDo;
+  int exitCode = ExitSuccess;
+  const auto opened = OpenOneTarget(queries, options.device, report, exitCode);
+  if (!opened) return exitCode;
+  const auto [target, handle] = *opened;
+  const std::string name = TargetLabel(target);
+  if (!length) {
+    // As long as the device says its input reports are, ID byte included.
+    const Answer<HIDP_CAPS> caps = queries.Capabilities(handle);
+    if (!caps.value || caps.value->InputReportByteLength == 0) {
+      queries.Close(handle);
+      return report.Fail(caps.value
+                             ? CliError{error_code::NoReport,
+                                        name + ": the device declares no input report; "
+                                               "give --length",
+                                        ExitDeviceFailed}
+                             : CliError{FailureCode(caps.failure),
+                                        name + ": " + FailureLine(caps.failure) + "; give --length",
+                                        ExitDeviceFailed});
+    }
+    length = caps.value->InputReportByteLength;
+  }
+  const auto id = static_cast<std::uint8_t>(*reportId);
+  const ULONG bytes = *length;
+  const auto answer = CallWithin(*timeout, [&queries, handle, id, bytes] {
+    return queries.GetInputReport(handle, id, bytes);
+  });
+  if (!answer) {
+    return report.Fail({ErrorCodeName(TimeoutErrorCode()),
+                        name + ": timed out after " + std::to_string(*timeout) + " ms",
+                        ExitDeviceFailed});
+  }
+  queries.Close(handle);
+  if (!answer->value) {
+    return report.Fail({FailureCode(answer->failure), name + ": " + FailureLine(answer->failure),
+                        ExitDeviceFailed});
+  }
+  if (options.json) {
+    WriteJson(out, {{"index", Maybe(target.index)},
+                    {"path", target.path},
+                    {"report_id", *reportId},
+                    {"length", answer->value->size()},
+                    {"bytes", FormatHexLine(*answer->value)}});
+  } else {
+    out << FormatHexBytes(*answer->value);
+  }
+  return ExitSuccess;
+}

@@ -1,0 +1,5 @@
+#include "cli/interface_facts.h"
+
+InterfaceFacts ReadInterfaceFacts(const std::string& path) {
+  return WindowsPathFacts(path);
+}

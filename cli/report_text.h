@@ -1,0 +1,35 @@
+// An input report as monitor shows it: the time since monitoring began, the
+// report ID, the bytes and the decoded fields, as a line for people (escaped
+// for a terminal) or as one JSON object (JSON Lines) for scripts.
+//
+// JSON fields: time_us, report_id, bytes ("01 0A FF"), and unless --raw,
+// fields: one object each, kind ("button", "value" or "array"), report_id,
+// link_collection, usage_page and then for buttons and arrays usages
+// ([{usage_page, usage, name}], the buttons pressed or array usages
+// present), for values usage, name, logical, physical (null when the value
+// is null or out of range), unit ("" for none) and state ("valid", "null",
+// "out_of_range"). A name is usb.ids' or null.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/json_output.h"
+#include "cli/usb_ids.h"
+#include "inventory/report_decoding.h"
+
+struct MonitoredReport {
+  std::uint64_t timeUs = 0;
+  std::vector<std::uint8_t> bytes;  // ID byte first
+  std::vector<DecodedField> fields;
+};
+
+// "Button 1 (Primary)" or "Direction-X" from usb.ids, else "0x09:0x0001".
+std::string UsageText(const UsbIds& names, USAGE page, USAGE usage);
+
+// One line, without its line end: "0.012345 s  id 1  01 0A FF  | ..."
+// (the decoded part left out when `decoded` is false).
+std::string ReportLine(const MonitoredReport& report, const UsbIds& names, bool decoded);
+
+Json ReportJson(const MonitoredReport& report, const UsbIds& names, bool decoded);

@@ -1,0 +1,177 @@
+// Input and output reports through hidbench-cli, as a script meets them:
+// monitor's stream of decoded reports, get-input, send --output, Ctrl-C and a
+// device that goes away, on the virtual bench's scripted devices.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/run_cli.h"
+#include "tests/support/virtual_bench_test.h"
+
+namespace {
+
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using Json = nlohmann::json;
+
+// The sample devices' mouse (three buttons, X and Y from -127 to 127, no
+// report IDs) and vendor device (report IDs; input reports 1 and 2, output
+// report 1), each with a script of input reports.
+Json Device(int sample, int node, const Json& inputReports, bool loop = false) {
+  std::ifstream file(SAMPLE_DEVICES);
+  Json device = Json::parse(file)[sample];
+  device["node"] = node;
+  device["inputReports"] = inputReports;
+  if (loop) device["loopInputReports"] = true;
+  return device;
+}
+
+class CliReportsTest : public VirtualBenchTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(StartBench(
+        Json::array(
+            {
+                // At once, in this order.
+                Device(2, 0,
+                       {{{"delayMs", 0}, {"bytes", "01 0a ff"}},
+                        {{"delayMs", 0}, {"bytes", "00 00 00"}},
+                        {{"delayMs", 0}, {"bytes", "06 80 7f"}}}),
+                // Not before a minute: only asked for.
+                Device(1, 1, {{{"delayMs", 60000}, {"bytes", "02 01 02 03 04 05 06 07 08"}}}),
+                // Every 20 ms, until closed.
+                Device(2, 2, {{{"delayMs", 20}, {"bytes", "01 01 01"}}}, true),
+            })
+            .dump()));
+  }
+};
+
+Json Usages(std::initializer_list<int> buttons) {
+  Json usages = Json::array();
+  for (const int button : buttons) usages.push_back({{"usage_page", 9}, {"usage", button}});
+  return usages;
+}
+
+TEST_F(CliReportsTest, MonitorGivesEachReportInOrderDecoded) {
+  const CliRun run = RunCli({"monitor", "--device", "0", "--json", "--count", "3"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  const struct {
+    std::string bytes;
+    Json buttons;
+    int x, y;
+    std::string xState;
+  } expected[] = {
+      {"00 01 0A FF", Usages({1}), 10, -1, "valid"},
+      {"00 00 00 00", Usages({}), 0, 0, "valid"},
+      {"00 06 80 7F", Usages({2, 3}), -128, 127, "out_of_range"},
+  };
+  std::uint64_t lastTime = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Json report = Json::parse(lines[i]);
+    EXPECT_EQ(report["report_id"], 0);
+    EXPECT_EQ(report["bytes"], expected[i].bytes);
+    EXPECT_GE(report["time_us"].get<std::uint64_t>(), lastTime);
+    lastTime = report["time_us"];
+    const Json& fields = report["fields"];
+    ASSERT_EQ(fields.size(), 3u) << fields.dump();
+    EXPECT_EQ(fields[0]["kind"], "button");
+    Json pressed = fields[0]["usages"];
+    for (Json& usage : pressed) usage.erase("name");
+    EXPECT_EQ(pressed, expected[i].buttons) << lines[i];
+    for (const auto& [field, usage, value, state] :
+         {std::tuple{fields[1], 0x30, expected[i].x, expected[i].xState},
+          std::tuple{fields[2], 0x31, expected[i].y, std::string("valid")}}) {
+      EXPECT_EQ(field["kind"], "value");
+      EXPECT_EQ(field["usage_page"], 1);
+      EXPECT_EQ(field["usage"], usage);
+      EXPECT_EQ(field["logical"], value) << lines[i];
+      EXPECT_EQ(field["state"], state) << lines[i];
+    }
+  }
+  EXPECT_THAT(run.err, HasSubstr("3 reports in"));
+
+  // People get the same in a line each; --raw leaves the decoding out.
+  const CliRun text = RunCli({"monitor", "--device", "0", "--count", "1"});
+  EXPECT_THAT(text.out, HasSubstr("  id 0  00 01 0A FF  | "));
+  const CliRun raw = RunCli({"monitor", "--device", "0", "--count", "1", "--raw", "--json"});
+  EXPECT_FALSE(Json::parse(raw.out).contains("fields"));
+}
+
+TEST_F(CliReportsTest, GetInputAndSendOutputReachTheDevice) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;
+  } cases[] = {
+      {{"get-input", "2", "--device", "1"}, 0, "02 01 02 03 04 05 06 07 08\n"},
+      {{"get-input", "2", "--length", "3", "--device", "1"}, 0, "02 01 02\n"},
+      {{"get-input", "1", "--device", "1"}, 1, ""},  // never sent: the request stalls
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args[1] << run.err;
+    EXPECT_EQ(run.out, c.out);
+  }
+  EXPECT_EQ(Json::parse(RunCli({"get-input", "1", "--device", "1", "--json"}).out)["error"]["code"],
+            "EPIPE");
+
+  const CliRun sent = RunCli({"send", "--output", "01 05", "--device", "16c0:05df", "--json"});
+  EXPECT_EQ(sent.exitCode, 0) << sent.err;
+  const Json results = Json::parse(sent.out);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0]["report_type"], "output");
+  EXPECT_EQ(results[0]["accepted"], true);
+  EXPECT_EQ(results[0]["length"], 3);  // padded to the device's output report length
+  EXPECT_EQ(Bench().OutputReports(),
+            (std::vector<std::pair<std::string, std::vector<std::uint8_t>>>{
+                {"hidraw1", {0x01, 0x05, 0x00}}}));
+  EXPECT_TRUE(Bench().FeatureReports().empty());
+  // The mouse has no output report: nothing is written.
+  const CliRun refused = RunCli({"send", "--output", "00 01", "--device", "0", "--json"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(Json::parse(refused.out)[0]["error"]["code"], "NO_REPORT");
+  EXPECT_EQ(Bench().OutputReports().size(), 1u);
+}
+
+TEST_F(CliReportsTest, MonitorEndsCleanlyOnSigtermAndWhenTheDeviceGoes) {
+  {
+    RunningCli monitor({"monitor", "--device", "2", "--json"});
+    EXPECT_EQ(Json::parse(monitor.ReadLine())["bytes"], "00 01 01 01");
+    monitor.Signal(SIGTERM);
+    const CliRun run = monitor.Finish();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.err, ContainsRegex("monitor: [0-9]+ reports? in [0-9.]+ s, [0-9.]+ reports/s"));
+  }
+  {
+    RunningCli monitor({"monitor", "--device", "2"});
+    EXPECT_THAT(monitor.ReadLine(), HasSubstr("00 01 01 01"));
+    Bench().RemoveDevice(2);
+    const CliRun run = monitor.Finish();
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("the device has gone"));
+  }
+}
+
+TEST_F(CliReportsTest, MonitorTimesOutAndRefusesBadLimits) {
+  const CliRun quiet = RunCli({"monitor", "--device", "1", "--timeout", "200", "--json"});
+  EXPECT_EQ(quiet.exitCode, 1);
+  EXPECT_EQ(Json::parse(quiet.out)["error"]["code"], "ETIMEDOUT");
+  EXPECT_THAT(quiet.err, HasSubstr("timed out"));
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"monitor", "--count", "0"},
+                                             {"monitor", "--duration", "x"},
+                                             {"monitor", "--timeout", "0"},
+                                             {"get-input", "256"}}) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 2) << args[1];
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+  }
+}
+
+}  // namespace
