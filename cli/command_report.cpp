@@ -5,7 +5,11 @@
 
 int CommandReport::Fail(const CliError& error) const {
   Note(error.message);
-  if (json_) WriteJson(out_, {{"error", ErrorJson(error)}});
+  if (json_ && lines_) {
+    WriteJsonLine(out_, {{"error", ErrorJson(error)}});
+  } else if (json_) {
+    WriteJson(out_, {{"error", ErrorJson(error)}});
+  }
   return error.exitCode;
 }
 

@@ -16,6 +16,13 @@ class CommandReport {
   CommandReport(std::string command, bool json, std::ostream& out, std::ostream& err)
       : command_(std::move(command)), json_(json), out_(out), err_(err) {}
 
+  // For a command whose output is JSON Lines (monitor): the error is one
+  // more line.
+  CommandReport& InLines() {
+    lines_ = true;
+    return *this;
+  }
+
   bool Json() const { return json_; }
   // Says so, and returns the error's exit code.
   int Fail(const CliError& error) const;
@@ -26,6 +33,7 @@ class CommandReport {
  private:
   std::string command_;
   bool json_;
+  bool lines_ = false;
   std::ostream& out_;
   std::ostream& err_;
 };

@@ -32,7 +32,9 @@ int RunGetFeature(const DeviceQueries& queries, const GetFeatureOptions& options
   int exitCode = ExitSuccess;
   const auto opened = OpenOneTarget(queries, options.device, report, exitCode);
   if (!opened) return exitCode;
-  const auto [target, handle] = *opened;
+  // Not a structured binding: the bounded call captures the handle.
+  const DeviceTarget target = opened->first;
+  const HANDLE handle = opened->second;
   const std::string name = TargetLabel(target);
   if (!length) {
     // As long as the device says its feature reports are, ID byte included.

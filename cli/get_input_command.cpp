@@ -34,7 +34,9 @@ int RunGetInput(const DeviceQueries& queries, const GetInputOptions& options, st
   int exitCode = ExitSuccess;
   const auto opened = OpenOneTarget(queries, options.device, report, exitCode);
   if (!opened) return exitCode;
-  const auto [target, handle] = *opened;
+  // Not a structured binding: the bounded call captures the handle.
+  const DeviceTarget target = opened->first;
+  const HANDLE handle = opened->second;
   const std::string name = TargetLabel(target);
   if (!length) {
     // As long as the device says its input reports are, ID byte included.

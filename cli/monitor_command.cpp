@@ -39,7 +39,8 @@ void Summary(std::ostream& err, std::uint64_t reports, std::uint64_t elapsedUs) 
 
 int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std::ostream& out,
                std::ostream& err) {
-  const CommandReport report("monitor", options.json, out, err);
+  CommandReport report("monitor", options.json, out, err);
+  report.InLines();
   std::optional<std::uint32_t> count;
   if (!options.count.empty()) {
     count = ParseNumber(options.count, 0xFFFFFFFE);

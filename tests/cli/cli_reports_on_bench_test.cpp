@@ -161,6 +161,7 @@ TEST_F(CliReportsTest, MonitorEndsCleanlyOnSigtermAndWhenTheDeviceGoes) {
 TEST_F(CliReportsTest, MonitorTimesOutAndRefusesBadLimits) {
   const CliRun quiet = RunCli({"monitor", "--device", "1", "--timeout", "200", "--json"});
   EXPECT_EQ(quiet.exitCode, 1);
+  ASSERT_EQ(Lines(quiet.out).size(), 1u) << "JSON Lines, the error too";
   EXPECT_EQ(Json::parse(quiet.out)["error"]["code"], "ETIMEDOUT");
   EXPECT_THAT(quiet.err, HasSubstr("timed out"));
   for (const std::vector<std::string>& args :
