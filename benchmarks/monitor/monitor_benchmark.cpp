@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -42,7 +43,7 @@ constexpr int Reports = 20000;
 constexpr int ReportSize = 64;
 constexpr unsigned VendorId = 0x1209;
 // One device per burst size, its product ID the burst.
-constexpr int Bursts[] = {8, 16, 32};
+constexpr int Bursts[] = {8, 16};
 // Vendor-defined: 64 bytes of one usage, as most vendor devices declare them.
 constexpr const char* VendorDescriptor =
     "06 00 FF 09 01 A1 01 15 00 26 FF 00 75 08 95 40 09 01 81 02 C0";
@@ -187,7 +188,10 @@ std::optional<std::uint64_t> MonitorLost(int burst) {
     ++seen;
   }
   std::free(line);
-  if (in != nullptr) std::fclose(in);
+  if (in != nullptr)
+    std::fclose(in);
+  else
+    close(lines[0]);
   if (child < 0 || Reap(child) < 0 || seen != Reports) return std::nullopt;
   return gaps.Lost();
 }
@@ -223,12 +227,7 @@ void MonitorAgainstRawReads(benchmark::State& state) {
   counters["floor_lost_reports"] = static_cast<double>(floorLost) / runs;
 }
 
-BENCHMARK(MonitorAgainstRawReads)
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(32)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MonitorAgainstRawReads)->Arg(8)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
