@@ -26,7 +26,7 @@ class CommandReport {
   bool Json() const { return json_; }
   // Says so, and returns the error's exit code.
   int Fail(const CliError& error) const;
-  // The human line only: for a failure that is part of a result the command
+  // The human line only: for a failure inside a result the command
   // still writes.
   void Note(const std::string& message) const;
 

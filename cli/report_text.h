@@ -29,7 +29,7 @@ struct MonitoredReport {
 std::string UsageText(const UsbIds& names, USAGE page, USAGE usage);
 
 // One line, without its line end: "0.012345 s  id 1  01 0A FF  | ..."
-// (the decoded part left out when `decoded` is false).
+// (without the decoded fields when `decoded` is false).
 std::string ReportLine(const MonitoredReport& report, const UsbIds& names, bool decoded);
 
 Json ReportJson(const MonitoredReport& report, const UsbIds& names, bool decoded);

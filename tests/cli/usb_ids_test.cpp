@@ -31,6 +31,9 @@ TEST(UsbIdsTest, InstalledFileNamesWellKnownVendorsPagesAndUsages) {
   EXPECT_EQ(ids.UsageName(0xFF00, 0x01), std::nullopt);
 }
 
+// A name may hold any byte, NUL included; bytes that are no UTF-8 are kept.
+constexpr char WithNul[] = "1234  Nul\0Vendor\n\xff\xfe\n\t\t\t\n#\n";
+
 TEST(UsbIdsTest, MalformedTextGivesNamesOrNothing) {
   const std::string longLine = "1234  " + std::string(UsbIds::MaxLineLength, 'x');
   const struct {
@@ -48,8 +51,7 @@ TEST(UsbIdsTest, MalformedTextGivesNamesOrNothing) {
       // another section's line belongs to no page.
       {"C 03  Class\n1234  In the class section\nHUT 01  Desk\nR 00  Other\n\t002  Lost\n",
        std::nullopt, std::nullopt},
-      {std::string("1234  Nul\0Vendor\n\xff\xfe\n\t\t\t\n#\n", 32), std::string("Nul\0Vendor", 10),
-       std::nullopt},
+      {std::string(WithNul, sizeof WithNul - 1), std::string("Nul\0Vendor", 10), std::nullopt},
       {"", std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
