@@ -10,6 +10,11 @@
 #include "tools/virtual_bench/identical_keyboards.h"
 
 std::unique_ptr<BenchmarkBench> BenchmarkBench::Start(const std::string& program, int deviceCount) {
+  return StartWithDevices(program, vbench::IdenticalUsbKeyboards(deviceCount));
+}
+
+std::unique_ptr<BenchmarkBench> BenchmarkBench::StartWithDevices(const std::string& program,
+                                                                 const std::string& devicesJson) {
   if (const auto why = vbench::WhyBenchUnavailable()) {
     std::printf("%s: skipped, no virtual bench here: %s\n", program.c_str(), why->c_str());
     return nullptr;
@@ -18,8 +23,7 @@ std::unique_ptr<BenchmarkBench> BenchmarkBench::Start(const std::string& program
   std::vector<char> root(pattern.begin(), pattern.end());
   root.push_back('\0');
   std::unique_ptr<BenchmarkBench> bench(new BenchmarkBench(mkdtemp(root.data())));
-  bench->bench_ =
-      vbench::VirtualBench::Start(vbench::IdenticalUsbKeyboards(deviceCount), bench->root_);
+  bench->bench_ = vbench::VirtualBench::Start(devicesJson, bench->root_);
   bench->Select();
   return bench;
 }

@@ -1,6 +1,7 @@
 // The virtual bench the benchmarks run on: identical USB keyboards (eight
-// unless asked for more), served from a fresh temporary directory, with
-// HIDBENCH_SYSFS and HIDBENCH_DEV pointing at its roots.
+// unless asked for more) or the devices a benchmark describes, served from a
+// fresh temporary directory, with HIDBENCH_SYSFS and HIDBENCH_DEV pointing at
+// its roots.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,9 @@ class BenchmarkBench {
   // bench will not start.
   static std::unique_ptr<BenchmarkBench> Start(const std::string& program,
                                                int deviceCount = DeviceCount);
+  // The same with the devices of a devices file (docs/benches.md).
+  static std::unique_ptr<BenchmarkBench> StartWithDevices(const std::string& program,
+                                                          const std::string& devicesJson);
 
   // Points HIDBENCH_SYSFS and HIDBENCH_DEV at this bench.
   void Select() const;

@@ -65,17 +65,16 @@ Sample InFreshProcess(const std::function<void()>& run) {
   return sample;
 }
 
-void Run(benchmark::State& state, const std::function<Sample(const std::function<void()>&)>& take,
-         const std::function<void()>& measured, const std::function<void()>& floor,
-         bool countFaults) {
+void Run(benchmark::State& state, const std::function<Sample()>& measured,
+         const std::function<Sample()>& floor, bool countFaults) {
   Sample measuredTotal{0, 0};
   Sample floorTotal{0, 0};
   bool measuredFirst = true;
   for (auto _ : state) {
-    const Sample first = take(measuredFirst ? measured : floor);
-    const Sample second = take(measuredFirst ? floor : measured);
+    const Sample first = measuredFirst ? measured() : floor();
+    const Sample second = measuredFirst ? floor() : measured();
     if (first.seconds < 0 || second.seconds < 0) {
-      state.SkipWithError("a run in a fresh process did not report");
+      state.SkipWithError("a run did not report its time");
       return;
     }
     const Sample& measuredSample = measuredFirst ? first : second;
@@ -100,10 +99,19 @@ void Run(benchmark::State& state, const std::function<Sample(const std::function
 
 void SideBySide(benchmark::State& state, const std::function<void()>& measured,
                 const std::function<void()>& floor, RunTime runTime) {
-  Run(state, runTime == RunTime::Wall ? Seconds : CpuSeconds, measured, floor, false);
+  const auto take = runTime == RunTime::Wall ? Seconds : CpuSeconds;
+  Run(
+      state, [&] { return take(measured); }, [&] { return take(floor); }, false);
 }
 
 void SideBySideInFreshProcesses(benchmark::State& state, const std::function<void()>& measured,
                                 const std::function<void()>& floor) {
-  Run(state, InFreshProcess, measured, floor, true);
+  Run(
+      state, [&] { return InFreshProcess(measured); }, [&] { return InFreshProcess(floor); }, true);
+}
+
+void SideBySideTimedByRuns(benchmark::State& state, const std::function<double()>& measured,
+                           const std::function<double()>& floor) {
+  Run(
+      state, [&] { return Sample{measured()}; }, [&] { return Sample{floor()}; }, false);
 }

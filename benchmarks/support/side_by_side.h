@@ -24,3 +24,9 @@ void SideBySide(benchmark::State& state, const std::function<void()>& measured,
 // floor_faults give each one's page faults per run.
 void SideBySideInFreshProcesses(benchmark::State& state, const std::function<void()>& measured,
                                 const std::function<void()>& floor);
+
+// The same, with each run timing itself and giving its time in seconds: a
+// child process's CPU time from its rusage, say. A negative time: the run
+// failed, and the benchmark ends with an error.
+void SideBySideTimedByRuns(benchmark::State& state, const std::function<double()>& measured,
+                           const std::function<double()>& floor);
