@@ -1,7 +1,6 @@
 #include "cli/hex_bytes.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -70,11 +69,13 @@ HexParse ParseHexBytes(std::string_view text) {
 }
 
 std::string FormatHexBytes(std::span<const std::uint8_t> bytes, std::size_t perLine) {
+  // By table, not snprintf: the monitor formats every report it sees.
+  static constexpr char Digits[] = "0123456789ABCDEF";
   std::string text;
+  text.reserve(bytes.size() * 3);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
-    text += hex;
+    text += Digits[bytes[i] >> 4];
+    text += Digits[bytes[i] & 0x0F];
     const bool lineEnds = (i + 1) % perLine == 0 || i + 1 == bytes.size();
     text += lineEnds ? '\n' : ' ';
   }

@@ -66,6 +66,9 @@ int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std:
   if (resolution.targets.empty()) return report.Fail(resolution.errors.front());
   const DeviceTarget target = resolution.targets.front();
   const std::string name = TargetLabel(target);
+  // Loaded before the open: the device's queue starts filling at the open and
+  // holds 63 reports, a few milliseconds of a fast device.
+  const UsbIds& names = InstalledUsbIds();
   const Answer<HANDLE> open = queries.OpenForReports(target.path);
   if (!open.value)
     return report.Fail(
@@ -88,7 +91,6 @@ int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std:
       report.Note(name + ": the reports are shown undecoded: " + FailureLine(decoder->failure));
   }
   const bool decoded = decoder && decoder->value;
-  const UsbIds& names = InstalledUsbIds();
 
   CatchStopRequests();
   const Clock::time_point start = Clock::now();
