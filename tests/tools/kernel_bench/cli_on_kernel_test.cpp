@@ -1,7 +1,13 @@
 // hidbench-cli run as a process on devices that the kernel serves through
 // uhid, with the real sysfs and hidraw: monitor's stream, get-input and
-// send --output, as a script meets them.
+// send --output, as a script meets them; and monitor on QEMU's USB mouse,
+// moved through QEMU's own monitor by kernel-bench.sh.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "tests/cli/run_cli.h"
 #include "tests/support/input_report_devices.h"
@@ -11,6 +17,7 @@ namespace {
 
 using namespace input_reports;
 using Json = nlohmann::json;
+namespace fs = std::filesystem;
 
 class CliOnKernelTest : public KernelBenchTest {
  protected:
@@ -87,6 +94,71 @@ TEST_F(CliOnKernelTest, MonitorGetInputAndSendOutput) {
   }
   EXPECT_EQ(OutputReports(Quiet), std::vector<Bytes>({{0x00, 0x01, 0x02}}));
   EXPECT_EQ(OutputReports(Stream), std::vector<Bytes>({{0x03, 0x05, 0x00}}));
+}
+
+// Whether another process has this path open (processes come and go as it
+// looks).
+bool OpenedByAnotherProcess(const fs::path& path) {
+  std::error_code error;
+  for (fs::directory_iterator process("/proc", error), end; !error && process != end;
+       process.increment(error)) {
+    const std::string pid = process->path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(getpid()))
+      continue;
+    std::error_code gone;
+    for (fs::directory_iterator fd(process->path() / "fd", gone); !gone && fd != end;
+         fd.increment(gone)) {
+      std::error_code unreadable;
+      if (fs::read_symlink(fd->path(), unreadable) == path) return true;
+    }
+  }
+  return false;
+}
+
+// The lines that kernel-bench.sh watches for on the serial console: from the
+// first, it moves QEMU's mouse by (5, -3) every half second; at the second it
+// stops.
+constexpr const char* MoveMouseRequest = "hidbench-kernel-bench-move-mouse";
+constexpr const char* MouseMovedEnough = "hidbench-kernel-bench-mouse-done";
+
+void TellTheHost(const char* line) {
+  std::printf("\n%s\n", line);
+  std::fflush(stdout);
+}
+
+class CliOnQemuMouseTest : public KernelBenchTest {};
+
+// QEMU's USB mouse reports each move relative, X and Y (Generic Desktop 0x30
+// and 0x31) decoded with their sign. QEMU adds up the moves that the guest has
+// not yet taken, so a report may carry several: a multiple of (5, -3).
+TEST_F(CliOnQemuMouseTest, MonitorDecodesTheMovesOfQemusMouse) {
+  const std::string node = QemuNode("QEMU QEMU USB Mouse");
+  ASSERT_FALSE(node.empty());
+  // Keyboard, mouse and tablet share their IDs; the mouse is the second.
+  RunningCli monitor(
+      {"monitor", "--device", "0627:0001:1", "--json", "--count", "3", "--timeout", "60000"});
+  ASSERT_TRUE(WaitUntil([&] { return OpenedByAnotherProcess("/dev/" + node); }));
+  TellTheHost(MoveMouseRequest);
+  const CliRun run = monitor.Finish();
+  TellTheHost(MouseMovedEnough);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out << run.err;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    std::optional<int> x, y;
+    const Json report = Json::parse(line);
+    for (const Json& field : report["fields"]) {
+      if (field["kind"] != "value" || field["usage_page"] != 1) continue;
+      EXPECT_EQ(field["state"], "valid");
+      if (field["usage"] == 0x30) x = field["logical"].get<int>();
+      if (field["usage"] == 0x31) y = field["logical"].get<int>();
+    }
+    ASSERT_TRUE(x && y);
+    EXPECT_GT(*x, 0);
+    EXPECT_EQ(*x % 5, 0);
+    EXPECT_EQ(*y, -3 * (*x / 5));
+  }
 }
 
 }  // namespace
