@@ -150,7 +150,7 @@ move_mouse_on_request() {
 }
 move_mouse_on_request &
 mouse_mover=$!
-trap 'kill "$mouse_mover" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "$mouse_mover" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 log="$work/console.log"
 status=0

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -121,9 +122,11 @@ bool OpenedByAnotherProcess(const fs::path& path) {
 constexpr const char* MoveMouseRequest = "hidbench-kernel-bench-move-mouse";
 constexpr const char* MouseMovedEnough = "hidbench-kernel-bench-mouse-done";
 
+// On the console itself, wherever the test's output goes.
 void TellTheHost(const char* line) {
-  std::printf("\n%s\n", line);
-  std::fflush(stdout);
+  std::ofstream console("/dev/console");
+  console << "\n" << line << "\n" << std::flush;
+  EXPECT_TRUE(console.good()) << "cannot write to /dev/console";
 }
 
 class CliOnQemuMouseTest : public KernelBenchTest {};
