@@ -5,7 +5,8 @@
 # the uhid and hidraw modules loaded, and runs one command there: the host's
 # root file system is shared read-only over 9p and the command runs in a
 # chroot of it, in the current directory, so host-built programs run as they
-# are. Prints the command's output and ends with its exit status.
+# are. Prints the command's output and ends with its exit status. A test in
+# the guest may ask for QEMU's USB mouse to move (below).
 #
 #   tools/kernel_bench/kernel-bench.sh CACHE_DIR COMMAND [ARG...]
 #
