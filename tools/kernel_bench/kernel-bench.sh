@@ -128,9 +128,10 @@ for device in "${usb_devices[@]}"; do qemu_args+=(-device "$device,bus=xhci.0");
 
 # QEMU's monitor, through a pipe, to move its USB mouse when a test in the
 # guest asks: it prints a line on the serial console, watched here as QEMU
-# writes it. The mouse is made the one that gets relative moves (QEMU gives
-# them to the pointer the guest last began to poll), then moves by (5, -3)
-# every half second until the guest says it has had enough, 40 times at most.
+# writes it. The USB mouse is made the one that gets relative moves (else
+# QEMU gives them to its PS/2 mouse, or to the pointer the guest last began to
+# poll), then moves by (5, -3) every half second until the guest says it has
+# had enough, 40 times at most.
 mkfifo "$work/monitor.in"
 : >"$work/monitor.out"
 qemu_args+=(-monitor "pipe:$work/monitor")
