@@ -5,7 +5,8 @@
 # the uhid and hidraw modules loaded, and runs one command there: the host's
 # root file system is shared read-only over 9p and the command runs in a
 # chroot of it, in the current directory, so host-built programs run as they
-# are. Prints the command's output and ends with its exit status.
+# are. Prints the command's output and ends with its exit status. A test in
+# the guest may ask for QEMU's USB mouse to move (below).
 #
 #   tools/kernel_bench/kernel-bench.sh CACHE_DIR COMMAND [ARG...]
 #
@@ -125,9 +126,37 @@ qemu_args=(
 )
 for device in "${usb_devices[@]}"; do qemu_args+=(-device "$device,bus=xhci.0"); done
 
+# QEMU's monitor, through a pipe, to move its USB mouse when a test in the
+# guest asks: it prints a line on the serial console, watched here as QEMU
+# writes it. The USB mouse is made the one that gets relative moves (else
+# QEMU gives them to its PS/2 mouse, or to the pointer the guest last began to
+# poll), then moves by (5, -3) every half second until the guest says it has
+# had enough, 40 times at most.
+mkfifo "$work/monitor.in"
+: >"$work/monitor.out"
+qemu_args+=(-monitor "pipe:$work/monitor")
+serial="$work/serial.log"
+: >"$serial"
+move_mouse_on_request() {
+  until grep -q '^hidbench-kernel-bench-move-mouse' "$serial"; do sleep 0.2; done
+  echo "info mice" >"$work/monitor.in"
+  sleep 1
+  local index
+  index=$(sed -n 's/.*Mouse #\([0-9]*\): QEMU HID Mouse.*/\1/p' "$work/monitor.out" | head -1)
+  [[ -n "$index" ]] && echo "mouse_set $index" >"$work/monitor.in"
+  for ((moves = 0; moves < 40; moves++)); do
+    grep -q '^hidbench-kernel-bench-mouse-done' "$serial" && break
+    echo "mouse_move 5 -3" >"$work/monitor.in"
+    sleep 0.5
+  done
+}
+move_mouse_on_request &
+mouse_mover=$!
+trap 'kill "$mouse_mover" 2>/dev/null || true; rm -rf "$work"' EXIT
+
 log="$work/console.log"
 status=0
-timeout 600 "$qemu" "${qemu_args[@]}" </dev/null 2>&1 | tr -d '\r' | tee "$log" |
+timeout 600 "$qemu" "${qemu_args[@]}" </dev/null 2>&1 | tee "$serial" | tr -d '\r' | tee "$log" |
   grep -v '^hidbench-kernel-bench-exit=' || true
 if ! grep -q '^hidbench-kernel-bench-exit=' "$log"; then
   if grep -q -E 'Could not (access|open) KVM|failed to initialize|qemu-system-x86_64: ' "$log" &&
