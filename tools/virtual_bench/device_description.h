@@ -14,10 +14,13 @@ enum class Bus { Usb, Bluetooth, I2c, Virtual };
 // How a device answers HIDIOCSFEATURE/HIDIOCGFEATURE.
 enum class FeatureAnswer { Accept, Stall, Gone };
 
-// One report of the device's scripted input: sent `delayMs` after the one
-// before it (the first: after the device is opened), as the device sends it.
+// One report of the device's scripted input: sent `delayMs` and `delayUs`
+// after the one before it (the first: after the device is opened), as the
+// device sends it. The microseconds keep a recording's timing finer than a
+// millisecond.
 struct InputReport {
   std::uint32_t delayMs = 0;
+  std::uint32_t delayUs = 0;  // 0 to 999, added to delayMs
   std::vector<std::uint8_t>
       bytes;  // report ID first only when the device numbers its input reports
   bool operator==(const InputReport&) const = default;
@@ -34,6 +37,8 @@ struct DeviceDescription {
   std::uint16_t version = 0;
   std::optional<std::string> manufacturer;
   std::optional<std::string> product;
+  // The serial number: the USB device's `serial` attribute, and HID_UNIQ.
+  std::optional<std::string> serial;
   std::vector<std::uint8_t> reportDescriptor;
   FeatureAnswer featureReports = FeatureAnswer::Accept;
   bool openDenied = false;
@@ -56,7 +61,12 @@ inline constexpr std::uint32_t MaxInputReportDelayMs = 24 * 60 * 60 * 1000;
 // hidraw minors stop below this (HIDRAW_MAX_DEVICES).
 inline constexpr int MaxNode = 63;
 
-// Reads a top-level JSON array of device objects. Throws std::runtime_error
+// The description format's version, written in every file this system
+// writes; a file without one is read as this version.
+inline constexpr int DescriptionFormatVersion = 1;
+
+// Reads a top-level JSON array of device objects, or an object
+// {"version": 1, "devices": [...]}. Throws std::runtime_error
 // naming the device and the field at fault.
 std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonText);
 
