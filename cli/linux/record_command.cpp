@@ -94,9 +94,10 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
               offsetUs - previousUs, std::uint64_t{vbench::MaxInputReportDelayMs} * 1000);
           previousUs = offsetUs;
           device.inputReports.push_back(
-              {static_cast<std::uint32_t>(delay / 1000), static_cast<std::uint32_t>(delay % 1000),
+              {static_cast<std::uint32_t>(delay / 1000),
                std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                                         bytes.end())});
+                                         bytes.end()),
+               static_cast<std::uint32_t>(delay % 1000)});
           return true;
         });
     StreamSummary(err, "record", result);

@@ -220,9 +220,9 @@ bool ReadLoop(const Json& value, const std::vector<InputReport>& reports, const 
   for (const InputReport& report : reports) cycle += report.delayMs * 1000ULL + report.delayUs;
   // Round and round without a pause, the device would do nothing but send.
   if (loop && cycle == 0) {
-    error.Throw("loopInputReports", reports.empty()
-                                        ? "no inputReports to loop"
-                                        : "a loop needs a delay above 0 somewhere in inputReports");
+    error.Throw("loopInputReports",
+                reports.empty() ? "no inputReports to loop"
+                                : "a loop needs a delayMs above 0 somewhere in inputReports");
   }
   return loop;
 }
@@ -358,7 +358,8 @@ std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonTe
     }
     FieldError(devicesSeen - 1, std::nullopt).Throw(*field, "the number is too large");
   }
-  if (document.is_object()) document = DevicesOfVersionedFile(document);
+  if (document.is_object() && (document.contains("devices") || document.contains("version")))
+    document = DevicesOfVersionedFile(document);
   if (!document.is_array()) {
     throw std::runtime_error("devices file: expected a top-level array of device objects");
   }

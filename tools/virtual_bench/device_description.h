@@ -20,9 +20,9 @@ enum class FeatureAnswer { Accept, Stall, Gone };
 // millisecond.
 struct InputReport {
   std::uint32_t delayMs = 0;
-  std::uint32_t delayUs = 0;  // 0 to 999, added to delayMs
   std::vector<std::uint8_t>
-      bytes;  // report ID first only when the device numbers its input reports
+      bytes;                  // report ID first only when the device numbers its input reports
+  std::uint32_t delayUs = 0;  // 0 to 999, added to delayMs
   bool operator==(const InputReport&) const = default;
 };
 
