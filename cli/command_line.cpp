@@ -118,8 +118,8 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   monitorCommand->callback([&] { exitCode = RunMonitor(queries, monitor, out, err); });
 
   RecordOptions record;
-  CLI::App* recordCommand = app.add_subcommand(
-      "record", "a device and its input reports, for hidbench-virtual to replay");
+  CLI::App* recordCommand =
+      app.add_subcommand("record", "a device and its reports, for hidbench-virtual to replay");
   recordCommand->add_option("--device", record.device, DeviceHelp);
   recordCommand->add_option("--count", record.count, "stop after N reports")->option_text("N");
   recordCommand->add_option("--duration", record.duration, "stop after S seconds")
