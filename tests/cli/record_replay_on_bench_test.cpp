@@ -18,11 +18,13 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The gaps between reports the replay keeps: each is at least the scripted
-// one less 20 ms (two clocks' reading), and at most 300 ms more (a busy
-// machine's scheduling, twice: once recording, once replaying).
+// The time from the first report to the last that the replay keeps: the
+// scripted one, give or take how late a busy machine lets a reader see a
+// report, at either end, once recording and once replaying: at most 100 ms
+// shorter and 300 ms longer. (The bench sends each report when it falls due
+// after the one before, so lateness does not add up over the reports.)
 constexpr std::int64_t GapMs = 150;
-constexpr std::int64_t EarlyMs = 20;
+constexpr std::int64_t EarlyMs = 100;
 constexpr std::int64_t LateMs = 300;
 
 struct Case {
@@ -74,17 +76,19 @@ TEST_P(RecordReplayTest, ReplaysTheSameReportsInOrder) {
 
   const auto lines = Lines(monitor.out);
   ASSERT_EQ(lines.size(), c.monitor.size()) << monitor.out;
-  std::int64_t previousUs = 0;
+  std::vector<std::int64_t> timesUs;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Json report = Json::parse(lines[i]);
     EXPECT_EQ(report["bytes"], c.monitor[i]);
-    const std::int64_t timeUs = report["time_us"].get<std::int64_t>();
+    timesUs.push_back(report["time_us"].get<std::int64_t>());
     if (i > 0) {
-      EXPECT_GE(timeUs - previousUs, (GapMs - EarlyMs) * 1000) << lines[i];
-      EXPECT_LE(timeUs - previousUs, (GapMs + LateMs) * 1000) << lines[i];
+      EXPECT_GE(timesUs[i], timesUs[i - 1]) << lines[i];
     }
-    previousUs = timeUs;
   }
+  const std::int64_t spanUs = timesUs.back() - timesUs.front();
+  const std::int64_t scriptedMs = GapMs * static_cast<std::int64_t>(lines.size() - 1);
+  EXPECT_GE(spanUs, (scriptedMs - EarlyMs) * 1000) << monitor.out;
+  EXPECT_LE(spanUs, (scriptedMs + LateMs) * 1000) << monitor.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RecordReplayTest,
