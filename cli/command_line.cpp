@@ -43,7 +43,9 @@ constexpr const char* RecordHelp =
     "  hidbench-cli record --device 046d:c52b --duration 10 -o mouse.json\n"
     "  hidbench-virtual mouse.json /tmp/bench\n"
     "It stops at --count, --duration or Ctrl-C, then writes the description.\n"
-    "Feature reports are not read: reading one can change some devices' state.\n\n";
+    "--features also reads each feature report the descriptor declares, for the\n"
+    "bench to answer with; off by default, as reading one can change some devices'\n"
+    "state (a counter reset, a mode switched).\n\n";
 
 // A script that asked for JSON gets a usage error as JSON too.
 bool AskedForJson(int argc, const char* const* argv) {
@@ -132,6 +134,8 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   recordCommand
       ->add_option("--timeout", record.timeout, "fail when no report comes for MS (default: wait)")
       ->option_text("MS");
+  recordCommand->add_flag("--features", record.features,
+                          "also read each feature report (see below: side effects)");
   recordCommand->callback([&] { exitCode = RunRecord(queries, record, out, err); });
 
   DescribeOptions describe;

@@ -52,6 +52,7 @@ struct RecordOptions {
   std::string outputFile;       // empty: standard output
   std::string format = "json";  // or hid-recorder
   std::string timeout;          // the longest wait for one report; empty: none
+  bool features = false;        // also read each feature report the descriptor declares
 };
 
 struct AllowOptions {

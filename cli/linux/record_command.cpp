@@ -4,8 +4,10 @@
 // hid-tools' hid-recorder text.
 #include <fstream>
 
+#include "cli/bounded_call.h"
 #include "cli/command_runners.h"
 #include "cli/device_targets.h"
+#include "cli/error_names.h"
 #include "cli/exit_codes.h"
 #include "cli/input_report_stream.h"
 #include "cli/interface_facts.h"
@@ -79,6 +81,27 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
   device.numberedInputReports = numbered;
 
   const Answer<HIDP_CAPS> caps = queries.Capabilities(handle);
+  if (options.features && caps.value && caps.value->FeatureReportByteLength > 0) {
+    const ULONG length = caps.value->FeatureReportByteLength;
+    for (const std::uint8_t id : vbench::DeclaredFeatureReports(device.reportDescriptor).ids) {
+      // HidD_GetFeature has no time limit of its own.
+      const auto read = CallWithin(DefaultTimeoutMs, [&queries, handle, id, length] {
+        return queries.GetFeature(handle, id, length);
+      });
+      // The call still holds the handle: it is left open as the program ends.
+      if (!read) {
+        return report.Fail({ErrorCodeName(TimeoutErrorCode()),
+                            name + ": feature report " + std::to_string(id) + ": timed out",
+                            ExitDeviceFailed});
+      }
+      if (read->value) {
+        device.featureReportAnswers.push_back(*read->value);
+      } else {
+        report.Note(name + ": feature report " + std::to_string(id) +
+                    " not recorded: " + FailureLine(read->failure));
+      }
+    }
+  }
   StreamResult result;
   if (caps.value && caps.value->InputReportByteLength > 0) {
     std::uint64_t previousUs = 0;

@@ -113,4 +113,32 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecordReplayTest,
                                   {"01 01 10 00 F0 FF 00 00 00", "02 01 02 03 04 05 06 07 08"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --features keeps what the device answered for each feature report it
+// declares (here ID 1, as last sent to it), and the replay answers the same.
+class RecordFeaturesTest : public VirtualBenchTest {};
+
+TEST_F(RecordFeaturesTest, ReplayAnswersTheRecordedFeatureReports) {
+  std::ifstream sample(SAMPLE_DEVICES);
+  Json device = Json::parse(sample)[1];
+  device["node"] = 0;
+  ASSERT_TRUE(StartBench(Json::array({device}).dump()));
+  ASSERT_EQ(RunCli({"send", "--report", "01 5a", "--device", "0"}).exitCode, 0);
+  const std::string file = WorkDir() + "/recording.json";
+  const CliRun record =
+      RunCli({"record", "--device", "0", "--duration", "1", "--features", "-o", file});
+  ASSERT_EQ(record.exitCode, 0) << record.err;
+
+  std::ifstream recorded(file);
+  std::stringstream text;
+  text << recorded.rdbuf();
+  const auto replay = vbench::VirtualBench::Start(vbench::ParseDeviceDescriptions(text.str()),
+                                                  WorkDir() + "/replay");
+  setenv("HIDBENCH_SYSFS", replay->SysfsRoot().c_str(), 1);
+  setenv("HIDBENCH_DEV", replay->DevRoot().c_str(), 1);
+  const CliRun get = RunCli({"get-feature", "1", "--device", "0"});
+  replay->Stop();
+  EXPECT_EQ(get.exitCode, 0) << get.err;
+  EXPECT_EQ(get.out, "01 5A\n");
+}
+
 }  // namespace

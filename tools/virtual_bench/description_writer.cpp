@@ -46,6 +46,12 @@ Json DeviceJson(const DeviceDescription& device) {
     object["inputReports"] = std::move(reports);
   }
   if (device.loopInputReports) object["loopInputReports"] = true;
+  if (!device.featureReportAnswers.empty()) {
+    Json answers = Json::array();
+    for (const auto& bytes : device.featureReportAnswers)
+      answers.push_back({{"bytes", Hex(bytes)}});
+    object["featureReportAnswers"] = std::move(answers);
+  }
   return object;
 }
 

@@ -213,6 +213,23 @@ std::vector<InputReport> ReadInputReports(const Json& value,
   return reports;
 }
 
+// Recorded feature reports: {"bytes": "02 aa 00"}, ID byte first.
+std::vector<std::vector<std::uint8_t>> ReadFeatureReportAnswers(const Json& value,
+                                                                const FieldError& error) {
+  if (!value.is_array())
+    error.Throw("featureReportAnswers", "expected an array of {\"bytes\"}, got " + Quote(value));
+  std::vector<std::vector<std::uint8_t>> answers;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const std::string field = "featureReportAnswers[" + std::to_string(i) + "]";
+    const Json& entry = value[i];
+    if (!entry.is_object() || entry.size() != 1 || !entry.contains("bytes"))
+      error.Throw(field, "expected an object {\"bytes\"}, got " + Quote(entry));
+    answers.push_back(
+        ReadHexBytes(entry.at("bytes"), field + ".bytes", "feature report", MaxReportSize, error));
+  }
+  return answers;
+}
+
 bool ReadLoop(const Json& value, const std::vector<InputReport>& reports, const FieldError& error) {
   if (!value.is_boolean()) error.Throw("loopInputReports", "expected true or false");
   const bool loop = value.get<bool>();
@@ -228,10 +245,22 @@ bool ReadLoop(const Json& value, const std::vector<InputReport>& reports, const 
 }
 
 const std::set<std::string>& KnownFields() {
-  static const std::set<std::string> fields = {
-      "node",         "bus",     "vendor_id",         "product_id",       "version",
-      "manufacturer", "product", "report_descriptor", "feature_reports",  "open",
-      "usb_parent",   "comment", "inputReports",      "loopInputReports", "serial"};
+  static const std::set<std::string> fields = {"node",
+                                               "bus",
+                                               "vendor_id",
+                                               "product_id",
+                                               "version",
+                                               "manufacturer",
+                                               "product",
+                                               "report_descriptor",
+                                               "feature_reports",
+                                               "open",
+                                               "usb_parent",
+                                               "comment",
+                                               "inputReports",
+                                               "loopInputReports",
+                                               "serial",
+                                               "featureReportAnswers"};
   return fields;
 }
 
@@ -291,6 +320,9 @@ DeviceDescription ReadDevice(const Json& object, std::size_t index) {
   if (object.contains("feature_reports")) {
     device.featureReports = ReadFeatureAnswer(object.at("feature_reports"), error);
   }
+  if (object.contains("featureReportAnswers"))
+    device.featureReportAnswers =
+        ReadFeatureReportAnswers(object.at("featureReportAnswers"), error);
   if (object.contains("open")) device.openDenied = ReadOpenDenied(object.at("open"), error);
   return device;
 }

@@ -41,6 +41,9 @@ struct DeviceDescription {
   std::optional<std::string> serial;
   std::vector<std::uint8_t> reportDescriptor;
   FeatureAnswer featureReports = FeatureAnswer::Accept;
+  // What HIDIOCGFEATURE answers for a report ID the device has received no
+  // report with (as recorded): ID byte first, 0 for a device without IDs.
+  std::vector<std::vector<std::uint8_t>> featureReportAnswers;
   bool openDenied = false;
   // The reports the device sends while it is open, in order; again from the
   // first after the last one when loopInputReports is set.
