@@ -38,6 +38,15 @@ constexpr const char* AccessHelp =
     "CI): the group hidbench may open every device that is not a keyboard or a\n"
     "security key.\n\n";
 
+constexpr const char* RecordHelp =
+    "record writes what hidbench-virtual replays, with no root and no device:\n"
+    "  hidbench-cli record --device 046d:c52b --duration 10 -o mouse.json\n"
+    "  hidbench-virtual mouse.json /tmp/bench\n"
+    "It stops at --count, --duration or Ctrl-C, then writes the description.\n"
+    "--features also reads each feature report the descriptor declares, for the\n"
+    "bench to answer with; off by default, as reading one can change some devices'\n"
+    "state (a counter reset, a mode switched).\n\n";
+
 // A script that asked for JSON gets a usage error as JSON too.
 bool AskedForJson(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i)
@@ -110,6 +119,25 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
       ->option_text("MS");
   monitorCommand->callback([&] { exitCode = RunMonitor(queries, monitor, out, err); });
 
+  RecordOptions record;
+  CLI::App* recordCommand =
+      app.add_subcommand("record", "a device and its reports, for hidbench-virtual to replay");
+  recordCommand->add_option("--device", record.device, DeviceHelp);
+  recordCommand->add_option("--count", record.count, "stop after N reports")->option_text("N");
+  recordCommand->add_option("--duration", record.duration, "stop after S seconds")
+      ->option_text("S");
+  recordCommand->add_option("-o,--output", record.outputFile, "write to FILE, not standard output")
+      ->option_text("FILE");
+  recordCommand
+      ->add_option("--format", record.format, "json (default) or hid-recorder (hid-tools' text)")
+      ->option_text("FORMAT");
+  recordCommand
+      ->add_option("--timeout", record.timeout, "fail when no report comes for MS (default: wait)")
+      ->option_text("MS");
+  recordCommand->add_flag("--features", record.features,
+                          "also read each feature report (see below: side effects)");
+  recordCommand->callback([&] { exitCode = RunRecord(queries, record, out, err); });
+
   DescribeOptions describe;
   CLI::App* describeCommand =
       app.add_subcommand("describe", "the report descriptor, its items and capabilities");
@@ -141,11 +169,12 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
 
   bool known = argc < 2 || argv[1][0] == '-';
   for (CLI::App* command :
-       {listCommand, sendCommand, getFeatureCommand, getInputCommand, monitorCommand,
+       {listCommand, sendCommand, getFeatureCommand, getInputCommand, monitorCommand, recordCommand,
         describeCommand, allowCommand, revokeCommand, doctorCommand}) {
     command->footer(std::string(DeviceForms) + ExitCodes);
     if (argc > 1 && command->get_name() == argv[1]) known = true;
   }
+  recordCommand->footer(std::string(RecordHelp) + DeviceForms + ExitCodes);
   allowCommand->footer(std::string(AccessHelp) + DeviceForms + ExitCodes);
 
   // Named here, so that a mistyped command is named in the error.

@@ -45,6 +45,16 @@ struct MonitorOptions {
   std::string timeout;   // the longest wait for one report; empty: none
 };
 
+struct RecordOptions {
+  std::string device = "0";
+  std::string count;            // empty: no limit
+  std::string duration;         // seconds; empty: no limit
+  std::string outputFile;       // empty: standard output
+  std::string format = "json";  // or hid-recorder
+  std::string timeout;          // the longest wait for one report; empty: none
+  bool features = false;        // also read each feature report the descriptor declares
+};
+
 struct AllowOptions {
   std::string device;  // N, PATH or VVVV:PPPP
   bool allowSensitive = false;
@@ -76,6 +86,8 @@ int RunGetInput(const DeviceQueries& queries, const GetReportOptions& options, s
                 std::ostream& err);
 int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std::ostream& out,
                std::ostream& err);
+int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::ostream& out,
+              std::ostream& err);
 int RunDescribe(const DeviceQueries& queries, const DescribeOptions& options, std::ostream& out,
                 std::ostream& err);
 int RunDoctor(const DeviceQueries& queries, const DoctorOptions& options, std::ostream& out);

@@ -115,7 +115,8 @@ function(hidbench_fuzzer target)
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 
-  set(fuzz_dir ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
+  # One folder per fuzzer: two in one test folder keep their corpora apart.
+  set(fuzz_dir ${CMAKE_CURRENT_BINARY_DIR}/fuzz/${target})
   file(MAKE_DIRECTORY ${fuzz_dir}/corpus ${fuzz_dir}/artifacts)
   add_test(NAME ${target}
            COMMAND ${target} -max_total_time=30 -max_len=${ARG_MAX_LEN}

@@ -22,3 +22,11 @@ int RunDoctor(const DeviceQueries&, const DoctorOptions& options, std::ostream& 
   return CommandReport("", options.json, out, out)
       .Fail({error_code::NotAvailable, message, ExitNothingToDo});
 }
+
+int RunRecord(const DeviceQueries&, const RecordOptions&, std::ostream& out, std::ostream& err) {
+  return CommandReport("", false, out, err)
+      .Fail({error_code::NotAvailable,
+             "record is not available on Windows: Windows' HID class library does not hand out "
+             "a device's report descriptor",
+             ExitNothingToDo});
+}

@@ -48,7 +48,8 @@ std::string HidUevent(const DeviceDescription& device) {
   return "DRIVER=hid-generic\n" +
          Format("HID_ID=%04X:%08X:%08X\n", bus, device.vendorId, device.productId) +
          "HID_NAME=" + HidName(device) + "\n" + "HID_PHYS=" + HidPhys(device) + "\n" +
-         "HID_UNIQ=\n" + Format("MODALIAS=hid:b%04Xg0001v%08X", bus, device.vendorId) +
+         "HID_UNIQ=" + device.serial.value_or("") + "\n" +
+         Format("MODALIAS=hid:b%04Xg0001v%08X", bus, device.vendorId) +
          Format("p%08X\n", device.productId);
 }
 
@@ -80,6 +81,9 @@ void BenchTree::AddDevice(const DeviceDescription& description, int device) {
     }
     if (description.product) {
       Add(parent, "product", NodeKind::Attribute, *description.product + "\n", device);
+    }
+    if (description.serial) {
+      Add(parent, "serial", NodeKind::Attribute, *description.serial + "\n", device);
     }
     const std::string interfaceDir = busDir + ":1.0";
     parent = Directory(parent, interfaceDir, device);

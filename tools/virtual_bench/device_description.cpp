@@ -186,7 +186,8 @@ std::vector<InputReport> ReadInputReports(const Json& value,
     if (!entry.is_object())
       error.Throw(field, "expected an object {\"delayMs\", \"bytes\"}, got " + Quote(entry));
     for (const auto& [key, member] : entry.items()) {
-      if (key != "delayMs" && key != "bytes") error.Throw(field + "." + key, "unknown field");
+      if (key != "delayMs" && key != "delayUs" && key != "bytes")
+        error.Throw(field + "." + key, "unknown field");
     }
     for (const char* key : {"delayMs", "bytes"}) {
       if (!entry.contains(key)) error.Throw(field + "." + key, "missing");
@@ -194,6 +195,9 @@ std::vector<InputReport> ReadInputReports(const Json& value,
     InputReport report;
     report.delayMs = static_cast<std::uint32_t>(
         ReadNumber(entry.at("delayMs"), field + ".delayMs", MaxInputReportDelayMs, error));
+    if (entry.contains("delayUs"))
+      report.delayUs = static_cast<std::uint32_t>(
+          ReadNumber(entry.at("delayUs"), field + ".delayUs", 999, error));
     report.bytes =
         ReadHexBytes(entry.at("bytes"), field + ".bytes", "input report", MaxReportSize, error);
     const std::uint8_t id = declared.numbered ? report.bytes[0] : 0;
@@ -209,11 +213,28 @@ std::vector<InputReport> ReadInputReports(const Json& value,
   return reports;
 }
 
+// Recorded feature reports: {"bytes": "02 aa 00"}, ID byte first.
+std::vector<std::vector<std::uint8_t>> ReadFeatureReportAnswers(const Json& value,
+                                                                const FieldError& error) {
+  if (!value.is_array())
+    error.Throw("featureReportAnswers", "expected an array of {\"bytes\"}, got " + Quote(value));
+  std::vector<std::vector<std::uint8_t>> answers;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const std::string field = "featureReportAnswers[" + std::to_string(i) + "]";
+    const Json& entry = value[i];
+    if (!entry.is_object() || entry.size() != 1 || !entry.contains("bytes"))
+      error.Throw(field, "expected an object {\"bytes\"}, got " + Quote(entry));
+    answers.push_back(
+        ReadHexBytes(entry.at("bytes"), field + ".bytes", "feature report", MaxReportSize, error));
+  }
+  return answers;
+}
+
 bool ReadLoop(const Json& value, const std::vector<InputReport>& reports, const FieldError& error) {
   if (!value.is_boolean()) error.Throw("loopInputReports", "expected true or false");
   const bool loop = value.get<bool>();
   std::uint64_t cycle = 0;
-  for (const InputReport& report : reports) cycle += report.delayMs;
+  for (const InputReport& report : reports) cycle += report.delayMs * 1000ULL + report.delayUs;
   // Round and round without a pause, the device would do nothing but send.
   if (loop && cycle == 0) {
     error.Throw("loopInputReports",
@@ -224,10 +245,22 @@ bool ReadLoop(const Json& value, const std::vector<InputReport>& reports, const 
 }
 
 const std::set<std::string>& KnownFields() {
-  static const std::set<std::string> fields = {
-      "node",         "bus",     "vendor_id",         "product_id",      "version",
-      "manufacturer", "product", "report_descriptor", "feature_reports", "open",
-      "usb_parent",   "comment", "inputReports",      "loopInputReports"};
+  static const std::set<std::string> fields = {"node",
+                                               "bus",
+                                               "vendor_id",
+                                               "product_id",
+                                               "version",
+                                               "manufacturer",
+                                               "product",
+                                               "report_descriptor",
+                                               "feature_reports",
+                                               "open",
+                                               "usb_parent",
+                                               "comment",
+                                               "inputReports",
+                                               "loopInputReports",
+                                               "serial",
+                                               "featureReportAnswers"};
   return fields;
 }
 
@@ -275,6 +308,7 @@ DeviceDescription ReadDevice(const Json& object, std::size_t index) {
   if (object.contains("product")) {
     device.product = ReadString(object.at("product"), "product", error);
   }
+  if (object.contains("serial")) device.serial = ReadString(object.at("serial"), "serial", error);
   device.reportDescriptor = ReadHexBytes(required("report_descriptor"), "report_descriptor",
                                          "report descriptor", MaxReportDescriptorSize, error);
   device.numberedInputReports = DeclaredInputReports(device.reportDescriptor).numbered;
@@ -286,8 +320,32 @@ DeviceDescription ReadDevice(const Json& object, std::size_t index) {
   if (object.contains("feature_reports")) {
     device.featureReports = ReadFeatureAnswer(object.at("feature_reports"), error);
   }
+  if (object.contains("featureReportAnswers"))
+    device.featureReportAnswers =
+        ReadFeatureReportAnswers(object.at("featureReportAnswers"), error);
   if (object.contains("open")) device.openDenied = ReadOpenDenied(object.at("open"), error);
   return device;
+}
+
+// {"version": 1, "devices": [...]}: the devices, once the version is one this
+// reader knows.
+Json DevicesOfVersionedFile(Json& document) {
+  for (const auto& [key, value] : document.items()) {
+    if (key != "version" && key != "devices" && key != "comment") {
+      const std::string name = key.size() <= 40 ? key : key.substr(0, 40) + "...";
+      throw std::runtime_error("devices file: unknown top-level field " + Quote(Json(name)));
+    }
+  }
+  if (document.contains("version")) {
+    const Json& version = document.at("version");
+    if (!version.is_number_unsigned() || version.get<std::uint64_t>() != DescriptionFormatVersion)
+      throw std::runtime_error("devices file: version " + Quote(version) +
+                               " is not one this bench reads (" +
+                               std::to_string(DescriptionFormatVersion) + ")");
+  }
+  if (!document.contains("devices"))
+    throw std::runtime_error("devices file: the top-level object has no \"devices\" array");
+  return std::move(document.at("devices"));
 }
 
 }  // namespace
@@ -332,6 +390,8 @@ std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonTe
     }
     FieldError(devicesSeen - 1, std::nullopt).Throw(*field, "the number is too large");
   }
+  if (document.is_object() && (document.contains("devices") || document.contains("version")))
+    document = DevicesOfVersionedFile(document);
   if (!document.is_array()) {
     throw std::runtime_error("devices file: expected a top-level array of device objects");
   }

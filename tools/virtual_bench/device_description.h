@@ -14,12 +14,15 @@ enum class Bus { Usb, Bluetooth, I2c, Virtual };
 // How a device answers HIDIOCSFEATURE/HIDIOCGFEATURE.
 enum class FeatureAnswer { Accept, Stall, Gone };
 
-// One report of the device's scripted input: sent `delayMs` after the one
-// before it (the first: after the device is opened), as the device sends it.
+// One report of the device's scripted input: sent `delayMs` and `delayUs`
+// after the one before it (the first: after the device is opened), as the
+// device sends it. The microseconds keep a recording's timing finer than a
+// millisecond.
 struct InputReport {
   std::uint32_t delayMs = 0;
   std::vector<std::uint8_t>
-      bytes;  // report ID first only when the device numbers its input reports
+      bytes;                  // report ID first only when the device numbers its input reports
+  std::uint32_t delayUs = 0;  // 0 to 999, added to delayMs
   bool operator==(const InputReport&) const = default;
 };
 
@@ -34,8 +37,13 @@ struct DeviceDescription {
   std::uint16_t version = 0;
   std::optional<std::string> manufacturer;
   std::optional<std::string> product;
+  // The serial number: the USB device's `serial` attribute, and HID_UNIQ.
+  std::optional<std::string> serial;
   std::vector<std::uint8_t> reportDescriptor;
   FeatureAnswer featureReports = FeatureAnswer::Accept;
+  // What HIDIOCGFEATURE answers for a report ID the device has received no
+  // report with (as recorded): ID byte first, 0 for a device without IDs.
+  std::vector<std::vector<std::uint8_t>> featureReportAnswers;
   bool openDenied = false;
   // The reports the device sends while it is open, in order; again from the
   // first after the last one when loopInputReports is set.
@@ -56,7 +64,12 @@ inline constexpr std::uint32_t MaxInputReportDelayMs = 24 * 60 * 60 * 1000;
 // hidraw minors stop below this (HIDRAW_MAX_DEVICES).
 inline constexpr int MaxNode = 63;
 
-// Reads a top-level JSON array of device objects. Throws std::runtime_error
+// The description format's version, written in every file this system
+// writes; a file without one is read as this version.
+inline constexpr int DescriptionFormatVersion = 1;
+
+// Reads a top-level JSON array of device objects, or an object
+// {"version": 1, "devices": [...]}. Throws std::runtime_error
 // naming the device and the field at fault.
 std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonText);
 

@@ -129,16 +129,19 @@ IoctlAnswer AnswerHidrawIoctl(const DeviceDescription& device, int deviceIndex, 
     if (number == _IOC_NR(HIDIOCGFEATURE(0))) {
       if (const int error = FeatureError(device, length)) return Failure(error);
       if (in.empty()) return Failure(EFAULT);
-      std::vector<std::uint8_t> report =
-          log.Last(deviceIndex, in[0]).value_or(std::vector<std::uint8_t>{in[0]});
-      report.resize(std::min(length, outSize), 0);
-      return IoctlAnswer{0, static_cast<int>(report.size()), std::move(report)};
+      std::optional<std::vector<std::uint8_t>> report = log.Last(deviceIndex, in[0]);
+      // Else what the device answered when it was recorded.
+      for (const auto& answer : device.featureReportAnswers)
+        if (!report && answer[0] == in[0]) report = answer;
+      if (!report) report = std::vector<std::uint8_t>{in[0]};
+      report->resize(std::min(length, outSize), 0);
+      return IoctlAnswer{0, static_cast<int>(report->size()), std::move(*report)};
     }
   }
   if (direction == _IOC_READ) {
     if (number == _IOC_NR(HIDIOCGRAWNAME(0))) return String(HidName(device), outSize);
     if (number == _IOC_NR(HIDIOCGRAWPHYS(0))) return String(HidPhys(device), outSize);
-    if (number == _IOC_NR(HIDIOCGRAWUNIQ(0))) return String("", outSize);
+    if (number == _IOC_NR(HIDIOCGRAWUNIQ(0))) return String(device.serial.value_or(""), outSize);
   }
   return Failure(ENOTTY);
 }

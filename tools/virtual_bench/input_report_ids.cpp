@@ -5,8 +5,10 @@
 #include "platform/report_descriptor/report_descriptor_item.h"
 
 namespace vbench {
+namespace {
 
-InputReportIds DeclaredInputReports(std::span<const std::uint8_t> descriptor) {
+// The IDs of the reports of one kind (a main item's tag: Input, Feature).
+InputReportIds DeclaredReports(std::span<const std::uint8_t> descriptor, std::uint8_t mainTag) {
   using namespace report_descriptor;
   InputReportIds declared;
   // The report ID is a global item: Push and Pop save and restore it.
@@ -22,12 +24,22 @@ InputReportIds DeclaredInputReports(std::span<const std::uint8_t> descriptor) {
     } else if (item.Type == ItemType::Global && item.Tag == kPop && !pushed.empty()) {
       reportId = pushed.back();
       pushed.pop_back();
-    } else if (item.Type == ItemType::Main && item.Tag == kInput && reportId <= 0xFF) {
+    } else if (item.Type == ItemType::Main && item.Tag == mainTag && reportId <= 0xFF) {
       declared.ids.insert(static_cast<std::uint8_t>(reportId));
       if (reportId != 0) declared.numbered = true;
     }
   }
   return declared;
+}
+
+}  // namespace
+
+InputReportIds DeclaredInputReports(std::span<const std::uint8_t> descriptor) {
+  return DeclaredReports(descriptor, report_descriptor::kInput);
+}
+
+InputReportIds DeclaredFeatureReports(std::span<const std::uint8_t> descriptor) {
+  return DeclaredReports(descriptor, report_descriptor::kFeature);
 }
 
 }  // namespace vbench

@@ -17,5 +17,7 @@ struct InputReportIds {
 // Walks the descriptor item by item; a descriptor cut short in an item ends
 // the walk there.
 InputReportIds DeclaredInputReports(std::span<const std::uint8_t> descriptor);
+// The same for feature reports: which ones `record --features` reads.
+InputReportIds DeclaredFeatureReports(std::span<const std::uint8_t> descriptor);
 
 }  // namespace vbench

@@ -3,6 +3,13 @@
 #include <chrono>
 
 namespace vbench {
+namespace {
+
+std::chrono::microseconds DelayOf(const InputReport& report) {
+  return std::chrono::milliseconds(report.delayMs) + std::chrono::microseconds(report.delayUs);
+}
+
+}  // namespace
 
 InputReportSequence::InputReportSequence(const DeviceDescription& device)
     : reports_(device.inputReports), loop_(device.loopInputReports) {}
@@ -10,7 +17,7 @@ InputReportSequence::InputReportSequence(const DeviceDescription& device)
 void InputReportSequence::Start(SequenceClock::time_point now) {
   running_ = !reports_.empty();
   next_ = 0;
-  if (running_) due_ = now + std::chrono::milliseconds(reports_[0].delayMs);
+  if (running_) due_ = now + DelayOf(reports_[0]);
 }
 
 void InputReportSequence::Stop() {
@@ -30,7 +37,7 @@ const InputReport* InputReportSequence::TakeDue(SequenceClock::time_point now) {
     next_ = 0;
     running_ = loop_;
   }
-  if (running_) due_ += std::chrono::milliseconds(reports_[next_].delayMs);
+  if (running_) due_ += DelayOf(reports_[next_]);
   return report;
 }
 

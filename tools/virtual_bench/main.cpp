@@ -1,25 +1,67 @@
-// hidbench-virtual DEVICES.json ROOT: serves the virtual HID bench at ROOT
-// until SIGINT or SIGTERM.
+// hidbench-virtual [--speed F] [--loop] DEVICES ROOT: serves the virtual HID
+// bench at ROOT until SIGINT or SIGTERM. DEVICES is a JSON description or a
+// hid-recorder recording.
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
+#include "tools/virtual_bench/hid_recorder_file.h"
+#include "tools/virtual_bench/replay_timing.h"
 #include "tools/virtual_bench/virtual_bench.h"
 
+namespace {
+
+constexpr const char* Usage =
+    "usage: hidbench-virtual [--speed F] [--loop] DEVICES ROOT\n"
+    "Serves virtual hidraw devices: ROOT/sys (for HIDBENCH_SYSFS), ROOT/dev (for\n"
+    "HIDBENCH_DEV) and ROOT/feature-reports.log, until SIGINT or SIGTERM.\n"
+    "DEVICES is a JSON devices file or a hid-recorder recording (one device).\n"
+    "  --speed F  replay input reports F times as fast (0.001 to 1000; 0.5: half speed)\n"
+    "  --loop     start the input reports again after the last\n";
+
+struct Arguments {
+  double speed = 1.0;
+  bool loop = false;
+  std::vector<std::string> files;
+};
+
+bool ParseArguments(int argc, char** argv, Arguments& arguments) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--loop") {
+      arguments.loop = true;
+    } else if (arg == "--speed" && i + 1 < argc) {
+      char* end = nullptr;
+      arguments.speed = std::strtod(argv[++i], &end);
+      if (end == argv[i] || *end != '\0') return false;
+    } else if (arg.starts_with("-")) {
+      return false;
+    } else {
+      arguments.files.emplace_back(arg);
+    }
+  }
+  return arguments.files.size() == 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: hidbench-virtual DEVICES.json ROOT\n"
-                 "Serves virtual hidraw devices: ROOT/sys (for HIDBENCH_SYSFS), ROOT/dev (for\n"
-                 "HIDBENCH_DEV) and ROOT/feature-reports.log, until SIGINT or SIGTERM.\n";
+  Arguments arguments;
+  if (!ParseArguments(argc, argv, arguments)) {
+    std::cerr << Usage;
     return 2;
   }
-  std::ifstream file(argv[1], std::ios::binary);
+  const std::string& devicesFile = arguments.files[0];
+  std::ifstream file(devicesFile, std::ios::binary);
   if (!file) {
-    std::cerr << "hidbench-virtual: cannot read " << argv[1] << "\n";
+    std::cerr << "hidbench-virtual: cannot read " << devicesFile << "\n";
     return 1;
   }
   std::stringstream text;
@@ -35,10 +77,16 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<vbench::VirtualBench> bench;
   try {
-    bench = vbench::VirtualBench::Start(text.str(), argv[2]);
+    std::vector<vbench::DeviceDescription> devices;
+    if (vbench::LooksLikeHidRecording(text.str()))
+      devices.push_back(vbench::ParseHidRecording(text.str()));
+    else
+      devices = vbench::ParseDeviceDescriptions(text.str());
+    vbench::ApplyReplayTiming(devices, arguments.speed, arguments.loop);
+    bench = vbench::VirtualBench::Start(std::move(devices), arguments.files[1]);
     bench->GuardAgainstStalls();
   } catch (const std::exception& e) {
-    std::cerr << "hidbench-virtual: " << argv[1] << ": " << e.what() << "\n";
+    std::cerr << "hidbench-virtual: " << devicesFile << ": " << e.what() << "\n";
     return 1;
   }
   std::cout << "ready" << std::endl;

@@ -45,7 +45,12 @@ std::optional<std::string> WhyBenchUnavailable() {
 
 std::unique_ptr<VirtualBench> VirtualBench::Start(const std::string& devicesJson,
                                                   const std::string& root) {
-  auto server = std::make_unique<BenchServer>(ParseDeviceDescriptions(devicesJson));
+  return Start(ParseDeviceDescriptions(devicesJson), root);
+}
+
+std::unique_ptr<VirtualBench> VirtualBench::Start(std::vector<DeviceDescription> devices,
+                                                  const std::string& root) {
+  auto server = std::make_unique<BenchServer>(std::move(devices));
   std::error_code error;
   std::filesystem::create_directories(root, error);
   if (error)

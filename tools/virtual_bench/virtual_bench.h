@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/virtual_bench/device_description.h"
+
 namespace vbench {
 
 // Why a bench cannot be mounted here (not root, no /dev/fuse, ...), or
@@ -25,6 +27,9 @@ class VirtualBench {
   // background thread; returns once the mount answers. Throws
   // std::runtime_error with the reason on failure.
   static std::unique_ptr<VirtualBench> Start(const std::string& devicesJson,
+                                             const std::string& root);
+  // The same for devices already read (a hid-recorder file, a replay's timing).
+  static std::unique_ptr<VirtualBench> Start(std::vector<DeviceDescription> devices,
                                              const std::string& root);
   ~VirtualBench();
   VirtualBench(const VirtualBench&) = delete;

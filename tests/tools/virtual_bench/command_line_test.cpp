@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/support/virtual_bench_test.h"
 #include "tests/tools/virtual_bench/bench_devices.h"
@@ -24,8 +26,17 @@ class CommandLineTest : public VirtualBenchTest {
     VirtualBenchTest::TearDown();
   }
 
-  // Starts the program with stdout on a pipe and stderr on `errorsPath`.
-  void Run(const std::string& devices, const std::string& root, const std::string& errorsPath) {
+  // Starts the program with stdout on a pipe and stderr on `errorsPath`;
+  // `options` go before the files.
+  void Run(const std::string& devices, const std::string& root, const std::string& errorsPath,
+           const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = {HIDBENCH_VIRTUAL_PROGRAM};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(devices);
+    args.push_back(root);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     int pipeEnds[2];
     ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
     child_ = fork();
@@ -34,8 +45,7 @@ class CommandLineTest : public VirtualBenchTest {
       dup2(pipeEnds[1], STDOUT_FILENO);
       const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(errors, STDERR_FILENO);
-      execl(HIDBENCH_VIRTUAL_PROGRAM, HIDBENCH_VIRTUAL_PROGRAM, devices.c_str(), root.c_str(),
-            static_cast<char*>(nullptr));
+      execv(HIDBENCH_VIRTUAL_PROGRAM, argv.data());
       _exit(127);
     }
     close(pipeEnds[1]);
@@ -115,6 +125,31 @@ TEST_F(CommandLineTest, StoppedBenchKeepsNoClientWaiting) {
   ASSERT_EQ(kill(child_, SIGTERM), 0);
   EXPECT_EQ(WaitForExit(), 0);
   EXPECT_TRUE(ListDirectory(root).empty()) << "still mounted after SIGTERM";
+}
+
+// A hid-recorder recording replays as its device, a thousand times as fast
+// and round again: the fifth report read is the first.
+TEST_F(CommandLineTest, ReplaysARecordingFasterAndInALoop) {
+  if (!RequireBench()) return;
+  const std::string root = WorkDir() + "/root";
+  Run(HIDBENCH_SAMPLE_RECORDING, root, WorkDir() + "/errors", {"--speed", "1000", "--loop"});
+  ASSERT_EQ(ReadLine(), "ready\n") << ReadWholeFile(WorkDir() + "/errors").value_or("");
+  const auto uevent = ReadWholeFile(root + "/sys/class/hidraw/hidraw0/device/uevent");
+  EXPECT_NE(uevent.value_or("").find("HID_NAME=Bluetooth Mouse\n"), std::string::npos);
+  EXPECT_NE(uevent.value_or("").find("HID_ID=0005:0000045E:00000916\n"), std::string::npos);
+
+  const int fd = open((root + "/dev/hidraw0").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  const std::vector<std::vector<std::uint8_t>> expected = {
+      {1, 0, 0}, {0, 0, 0}, {0, 0x0a, 0xff}, {0, 0, 0}, {1, 0, 0}};
+  for (const auto& bytes : expected) {
+    std::uint8_t report[8] = {};
+    ASSERT_EQ(read(fd, report, sizeof report), 3) << std::strerror(errno);
+    EXPECT_EQ(std::vector<std::uint8_t>(report, report + 3), bytes);
+  }
+  close(fd);
+  ASSERT_EQ(kill(child_, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(), 0);
 }
 
 TEST_F(CommandLineTest, BadInputEndsWithAMessage) {

@@ -1,0 +1,146 @@
+// record: a device as the virtual bench replays it, anywhere and without
+// root: its identity and strings, its report descriptor and the input reports
+// it sends, with the time between them, as a JSON description or as
+// hid-tools' hid-recorder text.
+#include <fstream>
+
+#include "cli/bounded_call.h"
+#include "cli/command_runners.h"
+#include "cli/device_targets.h"
+#include "cli/error_names.h"
+#include "cli/exit_codes.h"
+#include "cli/input_report_stream.h"
+#include "cli/interface_facts.h"
+#include "cli/json_output.h"
+#include "cli/linux/report_descriptor_bytes.h"
+#include "cli/list_output.h"
+#include "tools/virtual_bench/description_writer.h"
+#include "tools/virtual_bench/hid_recorder_file.h"
+#include "tools/virtual_bench/input_report_ids.h"
+
+namespace {
+
+std::optional<std::string> StringOf(const Answer<std::string>& answer) {
+  if (!answer.value || answer.value->empty()) return std::nullopt;
+  return answer.value;
+}
+
+// The bench serves four buses; a device on another is replayed as virtual.
+vbench::Bus BenchBus(const std::optional<std::string>& bus) {
+  if (bus == "usb") return vbench::Bus::Usb;
+  if (bus == "bluetooth") return vbench::Bus::Bluetooth;
+  if (bus == "i2c") return vbench::Bus::I2c;
+  return vbench::Bus::Virtual;
+}
+
+}  // namespace
+
+int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::ostream& out,
+              std::ostream& err) {
+  const CommandReport report("record", false, out, err);
+  if (options.format != "json" && options.format != "hid-recorder")
+    return report.Fail(
+        {error_code::Usage, "--format " + options.format + ": json or hid-recorder", ExitBadUsage});
+  const std::optional<StreamLimits> limits =
+      ParseStreamLimits(options.count, options.duration, options.timeout, report);
+  if (!limits) return ExitBadUsage;
+  if (!RequireLibrary(queries, report)) return ExitNothingToDo;
+
+  const TargetResolution resolution = ResolveTargets(queries, options.device, false);
+  if (resolution.targets.empty()) return report.Fail(resolution.errors.front());
+  const DeviceTarget target = resolution.targets.front();
+  const std::string name = TargetLabel(target);
+  const Answer<HANDLE> open = queries.OpenForReports(target.path);
+  if (!open.value)
+    return report.Fail(
+        {FailureCode(open.failure), name + ": " + FailureLine(open.failure), ExitDeviceFailed});
+  const HANDLE handle = *open.value;
+  const auto fail = [&](const Failure& failure) {
+    queries.Close(handle);
+    return report.Fail(
+        {FailureCode(failure), name + ": " + FailureLine(failure), ExitDeviceFailed});
+  };
+
+  vbench::DeviceDescription device;
+  const Answer<HIDD_ATTRIBUTES> attributes = queries.Attributes(handle);
+  if (!attributes.value) return fail(attributes.failure);
+  device.vendorId = attributes.value->VendorID;
+  device.productId = attributes.value->ProductID;
+  device.version = attributes.value->VersionNumber;
+  const InterfaceFacts facts = ReadInterfaceFacts(target.path);
+  device.bus = BenchBus(facts.bus);
+  // A USB interface names its number only where a USB device is above it.
+  device.usbParent = device.bus == vbench::Bus::Usb && facts.interfaceNumber.has_value();
+  device.manufacturer = StringOf(queries.Manufacturer(handle));
+  device.product = StringOf(queries.Product(handle));
+  device.serial = StringOf(queries.SerialNumber(handle));
+  Answer<std::vector<std::uint8_t>> descriptor = ReadReportDescriptorBytes(queries, handle);
+  if (!descriptor.value) return fail(descriptor.failure);
+  device.reportDescriptor = std::move(*descriptor.value);
+  const bool numbered = vbench::DeclaredInputReports(device.reportDescriptor).numbered;
+  device.numberedInputReports = numbered;
+
+  const Answer<HIDP_CAPS> caps = queries.Capabilities(handle);
+  if (options.features && caps.value && caps.value->FeatureReportByteLength > 0) {
+    const ULONG length = caps.value->FeatureReportByteLength;
+    for (const std::uint8_t id : vbench::DeclaredFeatureReports(device.reportDescriptor).ids) {
+      // HidD_GetFeature has no time limit of its own.
+      const auto read = CallWithin(DefaultTimeoutMs, [&queries, handle, id, length] {
+        return queries.GetFeature(handle, id, length);
+      });
+      // The call still holds the handle: it is left open as the program ends.
+      if (!read) {
+        return report.Fail({ErrorCodeName(TimeoutErrorCode()),
+                            name + ": feature report " + std::to_string(id) + ": timed out",
+                            ExitDeviceFailed});
+      }
+      if (read->value) {
+        device.featureReportAnswers.push_back(*read->value);
+      } else {
+        report.Note(name + ": feature report " + std::to_string(id) +
+                    " not recorded: " + FailureLine(read->failure));
+      }
+    }
+  }
+  StreamResult result;
+  if (caps.value && caps.value->InputReportByteLength > 0) {
+    std::uint64_t previousUs = 0;
+    result = StreamInputReports(
+        queries, handle, caps.value->InputReportByteLength, name, *limits, report,
+        [&](const std::vector<std::uint8_t>& bytes, std::uint64_t offsetUs) {
+          // The class library hands a report ID byte first, 0 where the
+          // device numbers none; hidraw's read(), which the bench answers as,
+          // gives that 0 no room.
+          const std::size_t from = numbered ? 0 : 1;
+          if (bytes.size() <= from) return true;
+          const std::uint64_t delay = std::min<std::uint64_t>(
+              offsetUs - previousUs, std::uint64_t{vbench::MaxInputReportDelayMs} * 1000);
+          previousUs = offsetUs;
+          device.inputReports.push_back(
+              {static_cast<std::uint32_t>(delay / 1000),
+               std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                         bytes.end()),
+               static_cast<std::uint32_t>(delay % 1000)});
+          return true;
+        });
+    StreamSummary(err, "record", result);
+  } else {
+    report.Note(name + ": the device declares no input report; only its description is recorded");
+  }
+  queries.Close(handle);
+
+  const std::string text = options.format == "json" ? vbench::DeviceDescriptionsJson({device})
+                                                    : vbench::HidRecordingText(device);
+  if (options.outputFile.empty()) {
+    out << text;
+    out.flush();
+  } else {
+    std::ofstream file(options.outputFile, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file)
+      return report.Fail(
+          {error_code::Failed, "cannot write " + options.outputFile, ExitDeviceFailed});
+  }
+  return result.exitCode;
+}

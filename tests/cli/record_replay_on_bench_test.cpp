@@ -1,0 +1,144 @@
+// record here, replay there: a device recorded from one virtual bench, as
+// JSON and as hid-recorder text, replays on a second bench, where monitor
+// sees the same reports in the same order, about as far apart.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/cli/run_cli.h"
+#include "tests/support/virtual_bench_test.h"
+#include "tools/virtual_bench/device_description.h"
+#include "tools/virtual_bench/hid_recorder_file.h"
+#include "tools/virtual_bench/virtual_bench.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The time from the first report to the last that the replay keeps: the
+// scripted one, give or take how late a busy machine lets a reader see a
+// report, at either end, once recording and once replaying: at most 100 ms
+// shorter and 300 ms longer. (The bench sends each report when it falls due
+// after the one before, so lateness does not add up over the reports.)
+constexpr std::int64_t GapMs = 150;
+constexpr std::int64_t EarlyMs = 100;
+constexpr std::int64_t LateMs = 300;
+
+struct Case {
+  const char* name;
+  int sample;  // in the sample devices file
+  const char* format;
+  std::vector<std::string> bytes;    // as the scripted device sends them
+  std::vector<std::string> monitor;  // as monitor shows them, ID byte first
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RecordReplayTest : public VirtualBenchTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(RecordReplayTest, ReplaysTheSameReportsInOrder) {
+  const Case& c = GetParam();
+  std::ifstream sample(SAMPLE_DEVICES);
+  Json device = Json::parse(sample)[c.sample];
+  device["node"] = 0;
+  device["inputReports"] = Json::array();
+  for (const std::string& bytes : c.bytes)
+    device["inputReports"].push_back({{"delayMs", GapMs}, {"bytes", bytes}});
+  ASSERT_TRUE(StartBench(Json::array({device}).dump()));
+
+  const std::string file = WorkDir() + "/recording";
+  const CliRun record = RunCli({"record", "--device", "0", "--count",
+                                std::to_string(c.bytes.size()), "--format", c.format, "-o", file});
+  ASSERT_EQ(record.exitCode, 0) << record.err;
+
+  std::ifstream recorded(file);
+  std::stringstream text;
+  text << recorded.rdbuf();
+  std::vector<vbench::DeviceDescription> devices;
+  if (std::string(c.format) == "json") {
+    devices = vbench::ParseDeviceDescriptions(text.str());
+  } else {
+    devices.push_back(vbench::ParseHidRecording(text.str()));
+  }
+  const auto replay = vbench::VirtualBench::Start(std::move(devices), WorkDir() + "/replay");
+  // The fixture restores both variables afterwards.
+  setenv("HIDBENCH_SYSFS", replay->SysfsRoot().c_str(), 1);
+  setenv("HIDBENCH_DEV", replay->DevRoot().c_str(), 1);
+  const CliRun monitor =
+      RunCli({"monitor", "--device", "0", "--json", "--count", std::to_string(c.bytes.size())});
+  replay->Stop();
+  ASSERT_EQ(monitor.exitCode, 0) << monitor.err;
+
+  const auto lines = Lines(monitor.out);
+  ASSERT_EQ(lines.size(), c.monitor.size()) << monitor.out;
+  std::vector<std::int64_t> timesUs;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Json report = Json::parse(lines[i]);
+    EXPECT_EQ(report["bytes"], c.monitor[i]);
+    timesUs.push_back(report["time_us"].get<std::int64_t>());
+    if (i > 0) {
+      EXPECT_GE(timesUs[i], timesUs[i - 1]) << lines[i];
+    }
+  }
+  const std::int64_t spanUs = timesUs.back() - timesUs.front();
+  const std::int64_t scriptedMs = GapMs * static_cast<std::int64_t>(lines.size() - 1);
+  EXPECT_GE(spanUs, (scriptedMs - EarlyMs) * 1000) << monitor.out;
+  EXPECT_LE(spanUs, (scriptedMs + LateMs) * 1000) << monitor.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RecordReplayTest,
+                         ::testing::Values(
+                             // A mouse without report IDs: the class library's leading 0 is dropped
+                             // in the recording and comes back on the replay.
+                             Case{"MouseAsJson",
+                                  2,
+                                  "json",
+                                  {"01 0a ff", "00 00 00", "06 80 7f"},
+                                  {"00 01 0A FF", "00 00 00 00", "00 06 80 7F"}},
+                             Case{"MouseAsHidRecorder",
+                                  2,
+                                  "hid-recorder",
+                                  {"01 0a ff", "06 80 7f"},
+                                  {"00 01 0A FF", "00 06 80 7F"}},
+                             // A vendor device with report IDs: the ID stays first.
+                             Case{"NumberedAsJson",
+                                  1,
+                                  "json",
+                                  {"01 01 10 00 f0 ff 00 00 00", "02 01 02 03 04 05 06 07 08"},
+                                  {"01 01 10 00 F0 FF 00 00 00", "02 01 02 03 04 05 06 07 08"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --features keeps what the device answered for each feature report it
+// declares (here ID 1, as last sent to it), and the replay answers the same.
+class RecordFeaturesTest : public VirtualBenchTest {};
+
+TEST_F(RecordFeaturesTest, ReplayAnswersTheRecordedFeatureReports) {
+  std::ifstream sample(SAMPLE_DEVICES);
+  Json device = Json::parse(sample)[1];
+  device["node"] = 0;
+  ASSERT_TRUE(StartBench(Json::array({device}).dump()));
+  ASSERT_EQ(RunCli({"send", "--report", "01 5a", "--device", "0"}).exitCode, 0);
+  const std::string file = WorkDir() + "/recording.json";
+  const CliRun record =
+      RunCli({"record", "--device", "0", "--duration", "1", "--features", "-o", file});
+  ASSERT_EQ(record.exitCode, 0) << record.err;
+
+  std::ifstream recorded(file);
+  std::stringstream text;
+  text << recorded.rdbuf();
+  const auto replay = vbench::VirtualBench::Start(vbench::ParseDeviceDescriptions(text.str()),
+                                                  WorkDir() + "/replay");
+  setenv("HIDBENCH_SYSFS", replay->SysfsRoot().c_str(), 1);
+  setenv("HIDBENCH_DEV", replay->DevRoot().c_str(), 1);
+  const CliRun get = RunCli({"get-feature", "1", "--device", "0"});
+  replay->Stop();
+  EXPECT_EQ(get.exitCode, 0) << get.err;
+  EXPECT_EQ(get.out, "01 5A\n");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// hid-tools' hid-recorder recordings: read as the device they record, written
+// back the same, and refused whole, with the line and the reason, when
+// malformed. The description's JSON round trip and a replay's timing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "tools/virtual_bench/description_writer.h"
+#include "tools/virtual_bench/hid_recorder_file.h"
+#include "tools/virtual_bench/replay_timing.h"
+
+namespace {
+
+std::string SampleRecording() {
+  std::ifstream file(HIDBENCH_SAMPLE_RECORDING);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The sample with the line that starts with `prefix` replaced by `line`
+// (the whole line, its end included; empty: the line goes).
+std::string WithLine(const std::string& prefix, const std::string& line) {
+  std::string text = SampleRecording();
+  const std::size_t at = text.find("\n" + prefix) + 1;
+  const std::size_t end = text.find('\n', at) + 1;
+  return text.replace(at, end - at, line);
+}
+
+TEST(HidRecordingTest, ReadsTheDeviceAndItsTimedReports) {
+  const vbench::DeviceDescription device = vbench::ParseHidRecording(SampleRecording());
+  EXPECT_EQ(device.bus, vbench::Bus::Bluetooth);
+  EXPECT_EQ(device.vendorId, 0x045E);
+  EXPECT_EQ(device.productId, 0x0916);
+  EXPECT_EQ(device.product, "Bluetooth Mouse");
+  EXPECT_EQ(device.reportDescriptor.size(), 50u);
+  const std::vector<vbench::InputReport> expected = {
+      {0, {1, 0, 0}, 0}, {250, {0, 0, 0}, 0}, {0, {0, 0x0a, 0xff}, 0}, {750, {0, 0, 0}, 500}};
+  EXPECT_EQ(device.inputReports, expected);
+}
+
+TEST(HidRecordingTest, WrittenBackItIsTheSameRecording) {
+  const vbench::DeviceDescription device = vbench::ParseHidRecording(SampleRecording());
+  const std::string written = vbench::HidRecordingText(device);
+  const vbench::DeviceDescription again = vbench::ParseHidRecording(written);
+  EXPECT_EQ(again.reportDescriptor, device.reportDescriptor);
+  EXPECT_EQ(again.inputReports, device.inputReports);
+  EXPECT_EQ(again.product, device.product);
+  EXPECT_EQ(vbench::HidRecordingText(again), written);
+  // Its lines, as hid-recorder writes them.
+  EXPECT_NE(written.find("\nI: 5 045e 0916\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\nE: 000001.000500 3 00 00 00\n"), std::string::npos) << written;
+}
+
+TEST(HidRecordingTest, AsJsonItIsTheSameDevice) {
+  vbench::DeviceDescription device = vbench::ParseHidRecording(SampleRecording());
+  device.serial = "A1B2";
+  const std::string json = vbench::DeviceDescriptionsJson({device});
+  EXPECT_EQ(json.find("{\n  \"version\": 1,"), 0u) << json;
+  const auto devices = vbench::ParseDeviceDescriptions(json);
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].serial, "A1B2");
+  EXPECT_EQ(devices[0].usbParent, device.usbParent);
+  EXPECT_EQ(devices[0].reportDescriptor, device.reportDescriptor);
+  EXPECT_EQ(devices[0].inputReports, device.inputReports);
+}
+
+struct Malformed {
+  const char* name;
+  std::string text;
+  std::string expected;  // in the message
+};
+
+void PrintTo(const Malformed& m, std::ostream* os) {
+  *os << m.name;
+}
+
+class MalformedRecordingTest : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedRecordingTest, IsRefusedWithTheLineAndTheReason) {
+  try {
+    vbench::ParseHidRecording(GetParam().text);
+    FAIL() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().expected), std::string::npos) << e.what();
+  }
+}
+
+const std::string Cut = SampleRecording().substr(0, SampleRecording().size() - 4);
+const std::string LongDescriptor = [] {
+  std::string line = "R: 4097";
+  for (int i = 0; i < 4097; ++i) line += " c0";
+  return line + "\n";
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedRecordingTest,
+    ::testing::Values(
+        Malformed{"Truncated", Cut, "line 11: truncated"},
+        Malformed{"BadHex", WithLine("E: 000000.250000 3 00 0a", "E: 000000.250000 3 00 0g ff\n"),
+                  "line 10: bad hex byte at byte 1"},
+        Malformed{"TimeBackwards", WithLine("E: 000001", "E: 000000.100000 3 00 00 00\n"),
+                  "line 11: the time goes backwards"},
+        Malformed{"BadTime", WithLine("E: 000001", "E: 1.2.3 3 00 00 00\n"),
+                  "line 11: the time is not seconds.microseconds"},
+        Malformed{"DescriptorTooLong", WithLine("R:", LongDescriptor),
+                  "line 4: the report descriptor is 4097 bytes, more than the kernel's limit"},
+        Malformed{"DescriptorLength", WithLine("R:", "R: 3 05 01\n"),
+                  "line 4: the report descriptor says 3 bytes but has 2"},
+        Malformed{"ReportLength", WithLine("E: 000001", "E: 000001.000000 4 00 00 00\n"),
+                  "line 11: the input report says 4 bytes but has 3"},
+        Malformed{"ReportBeforeDescriptor", "E: 000000.000000 1 00\n",
+                  "line 1: an input report before"},
+        Malformed{"SecondDevice", WithLine("D:", "D: 1\n"), "line 3: only one device"},
+        Malformed{"UnknownLine", WithLine("P:", "X: 1\n"), "line 6: unknown line kind 'X:'"},
+        Malformed{"BadIds", WithLine("I:", "I: 5 045e\n"),
+                  "line 7: expected I: BUS VENDOR PRODUCT"},
+        Malformed{"NoDescriptor", "D: 0\nI: 5 045e 0916\n", "no report descriptor"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplayTimingTest, SpeedScalesEachDelayAndLoopRepeats) {
+  vbench::DeviceDescription device = vbench::ParseHidRecording(SampleRecording());
+  struct Case {
+    double speed;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> delays;  // ms, us
+  } cases[] = {
+      {1, {{0, 0}, {250, 0}, {0, 0}, {750, 500}}},
+      {2, {{0, 0}, {125, 0}, {0, 0}, {375, 250}}},
+      {0.5, {{0, 0}, {500, 0}, {0, 0}, {1501, 0}}},
+      {1000, {{0, 0}, {0, 250}, {0, 0}, {0, 751}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<vbench::DeviceDescription> devices = {device};
+    vbench::ApplyReplayTiming(devices, c.speed, true);
+    EXPECT_TRUE(devices[0].loopInputReports);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> delays;
+    for (const auto& report : devices[0].inputReports)
+      delays.emplace_back(report.delayMs, report.delayUs);
+    EXPECT_EQ(delays, c.delays) << "speed " << c.speed;
+  }
+  for (const double bad : {0.0, -1.0, 1001.0}) {
+    std::vector<vbench::DeviceDescription> devices = {device};
+    EXPECT_THROW(vbench::ApplyReplayTiming(devices, bad, false), std::runtime_error) << bad;
+  }
+  device.inputReports = {{0, {0, 0, 0}, 0}};
+  std::vector<vbench::DeviceDescription> noPause = {device};
+  EXPECT_THROW(vbench::ApplyReplayTiming(noPause, 1, true), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "tools/virtual_bench/hid_recorder_file.h"
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "tools/virtual_bench/input_report_ids.h"
+
+namespace vbench {
+namespace {
+
+// Longest time a recording may span: hid-recorder writes six digits of
+// seconds, and the bench's delays stop at a day each.
+constexpr std::uint64_t MaxSeconds = 999999;
+
+class LineError {
+ public:
+  explicit LineError(std::size_t line) : line_(line) {}
+  [[noreturn]] void Throw(const std::string& reason) const {
+    throw std::runtime_error("hid-recorder file: line " + std::to_string(line_) + ": " + reason);
+  }
+
+ private:
+  std::size_t line_;
+};
+
+// The words of a line, split at blanks.
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && text[at] != ' ' && text[at] != '\t') ++at;
+    if (at > start) words.push_back(text.substr(start, at - start));
+  }
+  return words;
+}
+
+std::optional<std::uint64_t> Number(std::string_view word, int base, std::size_t maxDigits) {
+  if (word.empty() || word.size() > maxDigits) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : word) {
+    const auto u = static_cast<unsigned char>(c);
+    int digit;
+    if (std::isdigit(u)) {
+      digit = c - '0';
+    } else if (base == 16 && std::isxdigit(u)) {
+      digit = std::tolower(u) - 'a' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value * base + static_cast<unsigned>(digit);
+  }
+  return value;
+}
+
+// "LENGTH B0 B1 ...": the bytes, once their count matches LENGTH.
+std::vector<std::uint8_t> LengthAndBytes(const std::vector<std::string_view>& words,
+                                         std::size_t first, std::size_t maxLength, const char* what,
+                                         const LineError& error) {
+  if (words.size() <= first) error.Throw(std::string("no length for the ") + what);
+  const auto length = Number(words[first], 10, 6);
+  if (!length) error.Throw("the length of the " + std::string(what) + " is not a number");
+  if (*length == 0) error.Throw(std::string("the ") + what + " is empty");
+  if (*length > maxLength)
+    error.Throw(std::string("the ") + what + " is " + std::to_string(*length) +
+                " bytes, more than the kernel's limit of " + std::to_string(maxLength));
+  const std::size_t given = words.size() - first - 1;
+  if (given != *length)
+    error.Throw(std::string("the ") + what + " says " + std::to_string(*length) +
+                " bytes but has " + std::to_string(given));
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = first + 1; i < words.size(); ++i) {
+    const auto byte = words[i].size() == 2 ? Number(words[i], 16, 2) : std::nullopt;
+    if (!byte) error.Throw("bad hex byte at byte " + std::to_string(i - first - 1));
+    bytes.push_back(static_cast<std::uint8_t>(*byte));
+  }
+  return bytes;
+}
+
+// "SSSSSS.UUUUUU" in microseconds.
+std::uint64_t EventTime(std::string_view word, const LineError& error) {
+  const std::size_t dot = word.find('.');
+  const auto seconds = Number(word.substr(0, dot), 10, 6);
+  std::optional<std::uint64_t> micros = 0;
+  if (dot != std::string_view::npos) {
+    std::string fraction(word.substr(dot + 1));
+    if (fraction.empty() || fraction.size() > 6) micros.reset();
+    fraction.resize(6, '0');
+    if (micros) micros = Number(fraction, 10, 6);
+  }
+  if (!seconds || !micros || *seconds > MaxSeconds)
+    error.Throw("the time is not seconds.microseconds (such as 000001.250000)");
+  return *seconds * 1000000 + *micros;
+}
+
+Bus BusOf(std::uint64_t number, const LineError& error) {
+  for (Bus bus : {Bus::Usb, Bus::Bluetooth, Bus::I2c, Bus::Virtual})
+    if (BusNumber(bus) == number) return bus;
+  error.Throw("bus " + std::to_string(number) + " is not one the bench serves (3, 5, 18 or 6)");
+}
+
+}  // namespace
+
+bool LooksLikeHidRecording(const std::string& text) {
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) continue;
+    return c != '[' && c != '{';
+  }
+  return false;
+}
+
+DeviceDescription ParseHidRecording(const std::string& text) {
+  DeviceDescription device;
+  bool haveDescriptor = false;
+  bool haveIds = false;
+  InputReportIds declared;
+  std::optional<std::uint64_t> lastTime;
+  std::size_t lineNumber = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    ++lineNumber;
+    const LineError error(lineNumber);
+    const std::size_t end = text.find('\n', start);
+    // hid-recorder ends every line: one without an end was cut off.
+    if (end == std::string::npos) error.Throw("truncated: the file ends inside this line");
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == '#') continue;
+    if (line.size() < 2 || line[1] != ':')
+      error.Throw("expected a line such as \"E: ...\", a comment or nothing");
+    const char kind = line[0];
+    const std::string_view rest = line.substr(2);
+    const std::vector<std::string_view> words = Words(rest);
+    switch (kind) {
+      case 'D':
+        if (words.size() != 1 || words[0] != "0")
+          error.Throw("only one device per recording (D: 0)");
+        break;
+      case 'N': {
+        std::size_t from = 0;
+        while (from < rest.size() && rest[from] == ' ') ++from;
+        device.product = std::string(rest.substr(from));
+        break;
+      }
+      case 'P':
+        break;
+      case 'I': {
+        if (words.size() != 3) error.Throw("expected I: BUS VENDOR PRODUCT, in hex");
+        const auto bus = Number(words[0], 16, 4);
+        const auto vendor = Number(words[1], 16, 4);
+        const auto product = Number(words[2], 16, 4);
+        if (!bus || !vendor || !product) error.Throw("bad hex in I: BUS VENDOR PRODUCT");
+        device.bus = BusOf(*bus, error);
+        device.vendorId = static_cast<std::uint16_t>(*vendor);
+        device.productId = static_cast<std::uint16_t>(*product);
+        haveIds = true;
+        break;
+      }
+      case 'R':
+        if (haveDescriptor) error.Throw("a second report descriptor");
+        device.reportDescriptor =
+            LengthAndBytes(words, 0, MaxReportDescriptorSize, "report descriptor", error);
+        declared = DeclaredInputReports(device.reportDescriptor);
+        device.numberedInputReports = declared.numbered;
+        haveDescriptor = true;
+        break;
+      case 'E': {
+        if (!haveDescriptor) error.Throw("an input report before the report descriptor (R:)");
+        if (words.empty()) error.Throw("expected E: SECONDS.MICROSECONDS LENGTH BYTES");
+        const std::uint64_t time = EventTime(words[0], error);
+        if (lastTime && time < *lastTime) error.Throw("the time goes backwards");
+        InputReport report;
+        report.bytes = LengthAndBytes(words, 1, MaxReportSize, "input report", error);
+        const std::uint8_t id = declared.numbered ? report.bytes[0] : 0;
+        if (!declared.ids.contains(id))
+          error.Throw("the report descriptor declares no input report with ID " +
+                      std::to_string(id));
+        // The first report comes at its own time after the open.
+        const std::uint64_t delay = time - lastTime.value_or(0);
+        if (delay > std::uint64_t{MaxInputReportDelayMs} * 1000)
+          error.Throw("more than a day after the report before it");
+        report.delayMs = static_cast<std::uint32_t>(delay / 1000);
+        report.delayUs = static_cast<std::uint32_t>(delay % 1000);
+        device.inputReports.push_back(std::move(report));
+        lastTime = time;
+        break;
+      }
+      default:
+        error.Throw(std::string("unknown line kind '") +
+                    (std::isprint(static_cast<unsigned char>(kind)) ? std::string(1, kind) : "?") +
+                    ":'");
+    }
+  }
+  if (!haveDescriptor) throw std::runtime_error("hid-recorder file: no report descriptor (R:)");
+  if (!haveIds) throw std::runtime_error("hid-recorder file: no bus and IDs (I:)");
+  // A recording names the device by its HID name only, as uhid creates one.
+  device.usbParent = false;
+  return device;
+}
+
+std::string HidRecordingText(const DeviceDescription& device) {
+  std::string name;
+  if (device.manufacturer && !device.manufacturer->empty()) name = *device.manufacturer;
+  if (device.product && !device.product->empty())
+    name += (name.empty() ? "" : " ") + *device.product;
+  // Device text is any bytes: a line end in it would end the line.
+  for (char& c : name)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::string out = "# " + name + "\n# recorded by hidbench-cli record\nD: 0\n";
+  char word[32];
+  const auto bytes = [&](const std::vector<std::uint8_t>& data) {
+    out += std::to_string(data.size());
+    for (std::uint8_t byte : data) {
+      std::snprintf(word, sizeof word, " %02x", byte);
+      out += word;
+    }
+    out += '\n';
+  };
+  out += "R: ";
+  bytes(device.reportDescriptor);
+  out += "N: " + name + "\nP: hidbench\n";
+  std::snprintf(word, sizeof word, "I: %x %04x %04x\n", BusNumber(device.bus), device.vendorId,
+                device.productId);
+  out += word;
+  std::uint64_t time = 0;
+  for (const InputReport& report : device.inputReports) {
+    time += report.delayMs * 1000ULL + report.delayUs;
+    std::snprintf(word, sizeof word, "E: %06llu.%06llu ",
+                  static_cast<unsigned long long>(time / 1000000),
+                  static_cast<unsigned long long>(time % 1000000));
+    out += word;
+    bytes(report.bytes);
+  }
+  return out;
+}
+
+}  // namespace vbench

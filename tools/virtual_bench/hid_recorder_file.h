@@ -1,0 +1,36 @@
+// hid-tools' hid-recorder text format, read and written: a recording made
+// with hid-recorder replays on the virtual bench, and one that hidbench-cli
+// records replays with hid-tools' hid-replay. The lines this system knows:
+//   # text                      a comment
+//   D: 0                        the device the lines after it describe
+//   R: 52 05 01 09 02 ...       the report descriptor: its length, its bytes
+//   N: Logitech USB Receiver    the HID name
+//   P: usb-0000:00:14.0-1/input1  the physical path (not used)
+//   I: 3 046d c52b              bus, vendor and product ID, in hex
+//   E: 000001.250000 8 02 00 ...  an input report: seconds since the first,
+//                               its length, its bytes as hidraw's read() gives them
+#pragma once
+
+#include <string>
+
+#include "tools/virtual_bench/device_description.h"
+
+namespace vbench {
+
+// One device (node 0), whose input reports are the E: lines with the time
+// between them. The file is untrusted: anything malformed (a line cut short,
+// bad hex, a length that does not match, time going backwards, a descriptor
+// longer than the kernel's limit, a report the descriptor does not declare)
+// throws std::runtime_error with "line N: " and the reason, and nothing is
+// kept.
+DeviceDescription ParseHidRecording(const std::string& text);
+
+// Whether a devices file is a hid-recorder recording rather than JSON: its
+// first character that is not a blank is neither '[' nor '{'.
+bool LooksLikeHidRecording(const std::string& text);
+
+// The device as hid-recorder writes one; the N: line is the manufacturer and
+// product, as the kernel's HID name joins them.
+std::string HidRecordingText(const DeviceDescription& device);
+
+}  // namespace vbench

@@ -1,0 +1,34 @@
+#include "tools/virtual_bench/replay_timing.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace vbench {
+
+void ApplyReplayTiming(std::vector<DeviceDescription>& devices, double speed, bool loop) {
+  if (!(speed >= MinReplaySpeed && speed <= MaxReplaySpeed))
+    throw std::runtime_error("--speed: from " + std::to_string(MinReplaySpeed) + " to " +
+                             std::to_string(MaxReplaySpeed));
+  for (DeviceDescription& device : devices) {
+    std::uint64_t cycleUs = 0;
+    for (InputReport& report : device.inputReports) {
+      const double us = std::round((report.delayMs * 1000.0 + report.delayUs) / speed);
+      if (us > MaxInputReportDelayMs * 1000.0)
+        throw std::runtime_error("--speed: a delay of node " + std::to_string(device.node) +
+                                 " would be longer than a day");
+      const auto whole = static_cast<std::uint64_t>(us);
+      report.delayMs = static_cast<std::uint32_t>(whole / 1000);
+      report.delayUs = static_cast<std::uint32_t>(whole % 1000);
+      cycleUs += whole;
+    }
+    if (!loop || device.inputReports.empty()) continue;
+    // Round and round without a pause, the device would do nothing but send.
+    if (cycleUs == 0)
+      throw std::runtime_error("--loop: the input reports of node " + std::to_string(device.node) +
+                               " have no delay between them");
+    device.loopInputReports = true;
+  }
+}
+
+}  // namespace vbench
