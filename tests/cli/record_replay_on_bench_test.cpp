@@ -11,7 +11,7 @@
 #include "tests/cli/run_cli.h"
 #include "tests/support/virtual_bench_test.h"
 #include "tools/virtual_bench/device_description.h"
-#include "tools/virtual_bench/hid_recorder_file.h"
+#include "tools/virtual_bench/devices_file.h"
 #include "tools/virtual_bench/virtual_bench.h"
 
 namespace {
@@ -59,13 +59,8 @@ TEST_P(RecordReplayTest, ReplaysTheSameReportsInOrder) {
   std::ifstream recorded(file);
   std::stringstream text;
   text << recorded.rdbuf();
-  std::vector<vbench::DeviceDescription> devices;
-  if (std::string(c.format) == "json") {
-    devices = vbench::ParseDeviceDescriptions(text.str());
-  } else {
-    devices.push_back(vbench::ParseHidRecording(text.str()));
-  }
-  const auto replay = vbench::VirtualBench::Start(std::move(devices), WorkDir() + "/replay");
+  const auto replay =
+      vbench::VirtualBench::Start(vbench::ParseDevicesFile(text.str()), WorkDir() + "/replay");
   // The fixture restores both variables afterwards.
   setenv("HIDBENCH_SYSFS", replay->SysfsRoot().c_str(), 1);
   setenv("HIDBENCH_DEV", replay->DevRoot().c_str(), 1);

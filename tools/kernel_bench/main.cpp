@@ -1,19 +1,21 @@
-// hidbench-uhid DEVICES.json [COMMAND [ARG...]]
+// hidbench-uhid [--speed F] [--loop] DEVICES [COMMAND [ARG...]]
 //
-// Creates the devices of a virtual-bench devices file through /dev/uhid (as
-// root, with the uhid module loaded) and prints the hidraw node of each. With
-// a command, runs it, removes the devices and exits with its status; without
-// one, keeps the devices until SIGINT or SIGTERM.
+// Creates the devices of a virtual-bench devices file or a hid-recorder
+// recording through /dev/uhid (as root, with the uhid module loaded) and
+// prints the hidraw node of each. With a command, runs it, removes the
+// devices and exits with its status; without one, keeps the devices until
+// SIGINT or SIGTERM.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "tools/kernel_bench/uhid_device.h"
+#include "tools/virtual_bench/devices_file.h"
+#include "tools/virtual_bench/replay_timing.h"
 
 namespace {
 
@@ -44,26 +46,32 @@ void WaitForSignal() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: hidbench-uhid DEVICES.json [COMMAND [ARG...]]\n";
+  vbench::ReplayOptions replay;
+  int at = 1;
+  while (at < argc && std::string_view(argv[at]).starts_with("-") &&
+         vbench::TakeReplayOption(argc, argv, at, replay))
+    ++at;
+  if (at >= argc || std::string_view(argv[at]).starts_with("-")) {
+    std::cerr << "usage: hidbench-uhid [--speed F] [--loop] DEVICES [COMMAND [ARG...]]\n"
+                 "DEVICES is a JSON devices file or a hid-recorder recording.\n"
+              << vbench::ReplayOptionsUsage;
     return 2;
   }
+  const char* devicesFile = argv[at];
   std::vector<std::unique_ptr<kbench::UhidDevice>> devices;
   try {
-    std::ifstream file(argv[1]);
-    if (!file) throw std::runtime_error(std::string("cannot read ") + argv[1]);
-    std::stringstream text;
-    text << file.rdbuf();
-    for (const auto& description : vbench::ParseDeviceDescriptions(text.str())) {
+    std::vector<vbench::DeviceDescription> descriptions = vbench::ReadDevicesFile(devicesFile);
+    vbench::ApplyReplayTiming(descriptions, replay.speed, replay.loop);
+    for (const auto& description : descriptions) {
       devices.push_back(kbench::UhidDevice::Create(description));
       std::cout << devices.back()->NodeName() << ": " << description.product.value_or("")
                 << std::endl;
     }
   } catch (const std::exception& e) {
-    std::cerr << "hidbench-uhid: " << e.what() << "\n";
+    std::cerr << "hidbench-uhid: " << devicesFile << ": " << e.what() << "\n";
     return 1;
   }
-  if (argc > 2) return RunCommand(argv + 2);
+  if (at + 1 < argc) return RunCommand(argv + at + 1);
   std::cout << "ready" << std::endl;
   WaitForSignal();
   return 0;

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tools/virtual_bench/feature_report_answer.h"
+
 namespace kbench {
 namespace {
 
@@ -37,7 +39,7 @@ bool Send(int fd, const uhid_event& event) {
   return write(fd, &event, sizeof event) == static_cast<ssize_t>(sizeof event);
 }
 
-// Unique within this process: the uevent's HID_UNIQ finds the device's node.
+// Unique within this process: the uevent's HID_PHYS finds the device's node.
 std::string NextTag() {
   static std::atomic<int> next{0};
   return "hidbench-uhid-" + std::to_string(getpid()) + "-" + std::to_string(next++);
@@ -80,7 +82,7 @@ std::unique_ptr<UhidDevice> UhidDevice::Create(const vbench::DeviceDescription& 
   const std::string tag = NextTag();
   CopyText(event->u.create2.name, sizeof event->u.create2.name, description.product.value_or(""));
   CopyText(event->u.create2.phys, sizeof event->u.create2.phys, tag);
-  CopyText(event->u.create2.uniq, sizeof event->u.create2.uniq, tag);
+  CopyText(event->u.create2.uniq, sizeof event->u.create2.uniq, description.serial.value_or(""));
   event->u.create2.bus = static_cast<std::uint16_t>(vbench::BusNumber(description.bus));
   event->u.create2.vendor = description.vendorId;
   event->u.create2.product = description.productId;
@@ -95,7 +97,7 @@ std::unique_ptr<UhidDevice> UhidDevice::Create(const vbench::DeviceDescription& 
 
   const auto deadline = std::chrono::steady_clock::now() + NodeWait;
   while (device->nodeName_.empty()) {
-    device->nodeName_ = HidrawNodeWithUeventLine("HID_UNIQ=" + tag);
+    device->nodeName_ = HidrawNodeWithUeventLine("HID_PHYS=" + tag);
     if (!device->nodeName_.empty()) break;
     if (std::chrono::steady_clock::now() > deadline)
       throw std::runtime_error("the kernel gave the uhid device \"" +
@@ -150,6 +152,14 @@ std::vector<UhidDevice::OutputReport> UhidDevice::OutputReports() const {
 std::uint64_t UhidDevice::InputReportsSent() const {
   std::lock_guard lock(mutex_);
   return inputReportsSent_;
+}
+
+std::optional<std::vector<std::uint8_t>> UhidDevice::LastFeatureReport(
+    std::uint8_t reportId) const {
+  std::lock_guard lock(mutex_);
+  for (auto report = featureReports_.rbegin(); report != featureReports_.rend(); ++report)
+    if (!report->empty() && (*report)[0] == reportId) return *report;
+  return std::nullopt;
 }
 
 void UhidDevice::Serve() {
@@ -248,7 +258,9 @@ void UhidDevice::Answer(const uhid_event& event, uhid_event& reply) {
       std::uint16_t refusal = EPIPE;
       if (event.u.get_report.rtype == UHID_FEATURE_REPORT) {
         refusal = featureRefusal;
-        if (refusal == 0) report = std::vector<std::uint8_t>{event.u.get_report.rnum};
+        if (refusal == 0)
+          report = vbench::FeatureReportAnswer(description_, event.u.get_report.rnum,
+                                               LastFeatureReport(event.u.get_report.rnum));
       } else if (event.u.get_report.rtype == UHID_INPUT_REPORT) {
         report = inputAnswers_.Answer(event.u.get_report.rnum);
       }

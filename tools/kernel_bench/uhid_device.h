@@ -1,9 +1,9 @@
 // A HID device that the kernel itself serves, created through /dev/uhid from
-// the same description that the virtual bench reads: bus, identifiers, name
-// and report descriptor. The kernel binds its own drivers to it and gives it
-// a hidraw node; this process sends the description's input reports while
-// the kernel has the device open (UHID_OPEN to UHID_CLOSE), takes output
-// reports, and answers requests for feature and input reports.
+// the same description that the virtual bench reads: bus, identifiers, name,
+// serial number (HID_UNIQ) and report descriptor. The kernel binds its own drivers to it and gives
+// it a hidraw node; this process sends the description's input reports while the kernel has the
+// device open (UHID_OPEN to UHID_CLOSE), takes output reports, and answers requests for feature and
+// input reports.
 //
 // What a uhid device cannot have: a USB device above it (so no manufacturer
 // string and no release number, whatever its bus), a node number of our
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,7 @@ class UhidDevice {
   void Serve();
   void Answer(const uhid_event& event, uhid_event& reply);
   void SendDueInputReports(uhid_event& event);
+  std::optional<std::vector<std::uint8_t>> LastFeatureReport(std::uint8_t reportId) const;
   void Stop();
 
   int fd_;

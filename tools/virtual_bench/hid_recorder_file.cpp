@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -114,12 +115,21 @@ bool LooksLikeHidRecording(const std::string& text) {
   return false;
 }
 
-DeviceDescription ParseHidRecording(const std::string& text) {
-  DeviceDescription device;
-  bool haveDescriptor = false;
-  bool haveIds = false;
-  InputReportIds declared;
-  std::optional<std::uint64_t> lastTime;
+std::vector<DeviceDescription> ParseHidRecording(const std::string& text) {
+  // What is known of each device so far, by its D: number.
+  struct Recorded {
+    DeviceDescription device;
+    bool haveDescriptor = false;
+    bool haveIds = false;
+    InputReportIds declared;
+    std::optional<std::uint64_t> lastTime;
+  };
+  std::map<std::uint64_t, Recorded> recorded;
+  Recorded* current = nullptr;
+  const auto device = [&]() -> Recorded& {
+    if (!current) current = &recorded[0];  // a recording of one device may leave out "D: 0"
+    return *current;
+  };
   std::size_t lineNumber = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -138,14 +148,17 @@ DeviceDescription ParseHidRecording(const std::string& text) {
     const std::string_view rest = line.substr(2);
     const std::vector<std::string_view> words = Words(rest);
     switch (kind) {
-      case 'D':
-        if (words.size() != 1 || words[0] != "0")
-          error.Throw("only one device per recording (D: 0)");
+      case 'D': {
+        const auto index = words.size() == 1 ? Number(words[0], 10, 2) : std::nullopt;
+        if (!index || *index > MaxNode)
+          error.Throw("expected D: and a device number from 0 to " + std::to_string(MaxNode));
+        current = &recorded[*index];
         break;
+      }
       case 'N': {
         std::size_t from = 0;
         while (from < rest.size() && rest[from] == ' ') ++from;
-        device.product = std::string(rest.substr(from));
+        device().device.product = std::string(rest.substr(from));
         break;
       }
       case 'P':
@@ -156,39 +169,43 @@ DeviceDescription ParseHidRecording(const std::string& text) {
         const auto vendor = Number(words[1], 16, 4);
         const auto product = Number(words[2], 16, 4);
         if (!bus || !vendor || !product) error.Throw("bad hex in I: BUS VENDOR PRODUCT");
-        device.bus = BusOf(*bus, error);
-        device.vendorId = static_cast<std::uint16_t>(*vendor);
-        device.productId = static_cast<std::uint16_t>(*product);
-        haveIds = true;
+        Recorded& d = device();
+        d.device.bus = BusOf(*bus, error);
+        d.device.vendorId = static_cast<std::uint16_t>(*vendor);
+        d.device.productId = static_cast<std::uint16_t>(*product);
+        d.haveIds = true;
         break;
       }
-      case 'R':
-        if (haveDescriptor) error.Throw("a second report descriptor");
-        device.reportDescriptor =
+      case 'R': {
+        Recorded& d = device();
+        if (d.haveDescriptor) error.Throw("a second report descriptor for the same device");
+        d.device.reportDescriptor =
             LengthAndBytes(words, 0, MaxReportDescriptorSize, "report descriptor", error);
-        declared = DeclaredInputReports(device.reportDescriptor);
-        device.numberedInputReports = declared.numbered;
-        haveDescriptor = true;
+        d.declared = DeclaredInputReports(d.device.reportDescriptor);
+        d.device.numberedInputReports = d.declared.numbered;
+        d.haveDescriptor = true;
         break;
+      }
       case 'E': {
-        if (!haveDescriptor) error.Throw("an input report before the report descriptor (R:)");
+        Recorded& d = device();
+        if (!d.haveDescriptor) error.Throw("an input report before the report descriptor (R:)");
         if (words.empty()) error.Throw("expected E: SECONDS.MICROSECONDS LENGTH BYTES");
         const std::uint64_t time = EventTime(words[0], error);
-        if (lastTime && time < *lastTime) error.Throw("the time goes backwards");
+        if (d.lastTime && time < *d.lastTime) error.Throw("the time goes backwards");
         InputReport report;
         report.bytes = LengthAndBytes(words, 1, MaxReportSize, "input report", error);
-        const std::uint8_t id = declared.numbered ? report.bytes[0] : 0;
-        if (!declared.ids.contains(id))
+        const std::uint8_t id = d.declared.numbered ? report.bytes[0] : 0;
+        if (!d.declared.ids.contains(id))
           error.Throw("the report descriptor declares no input report with ID " +
                       std::to_string(id));
         // The first report comes at its own time after the open.
-        const std::uint64_t delay = time - lastTime.value_or(0);
+        const std::uint64_t delay = time - d.lastTime.value_or(0);
         if (delay > std::uint64_t{MaxInputReportDelayMs} * 1000)
           error.Throw("more than a day after the report before it");
         report.delayMs = static_cast<std::uint32_t>(delay / 1000);
         report.delayUs = static_cast<std::uint32_t>(delay % 1000);
-        device.inputReports.push_back(std::move(report));
-        lastTime = time;
+        d.device.inputReports.push_back(std::move(report));
+        d.lastTime = time;
         break;
       }
       default:
@@ -197,11 +214,19 @@ DeviceDescription ParseHidRecording(const std::string& text) {
                     ":'");
     }
   }
-  if (!haveDescriptor) throw std::runtime_error("hid-recorder file: no report descriptor (R:)");
-  if (!haveIds) throw std::runtime_error("hid-recorder file: no bus and IDs (I:)");
-  // A recording names the device by its HID name only, as uhid creates one.
-  device.usbParent = false;
-  return device;
+  if (recorded.empty()) throw std::runtime_error("hid-recorder file: no report descriptor (R:)");
+  std::vector<DeviceDescription> devices;
+  for (auto& [index, d] : recorded) {
+    const std::string which = recorded.size() > 1 ? " of device " + std::to_string(index) : "";
+    if (!d.haveDescriptor)
+      throw std::runtime_error("hid-recorder file: no report descriptor (R:)" + which);
+    if (!d.haveIds) throw std::runtime_error("hid-recorder file: no bus and IDs (I:)" + which);
+    d.device.node = static_cast<int>(index);
+    // A recording names the device by its HID name only, as uhid creates one.
+    d.device.usbParent = false;
+    devices.push_back(std::move(d.device));
+  }
+  return devices;
 }
 
 std::string HidRecordingText(const DeviceDescription& device) {

@@ -2,7 +2,8 @@
 // with hid-recorder replays on the virtual bench, and one that hidbench-cli
 // records replays with hid-tools' hid-replay. The lines this system knows:
 //   # text                      a comment
-//   D: 0                        the device the lines after it describe
+//   D: 0                        the device the lines after it are about, when
+//                               a recording holds several
 //   R: 52 05 01 09 02 ...       the report descriptor: its length, its bytes
 //   N: Logitech USB Receiver    the HID name
 //   P: usb-0000:00:14.0-1/input1  the physical path (not used)
@@ -12,18 +13,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/virtual_bench/device_description.h"
 
 namespace vbench {
 
-// One device (node 0), whose input reports are the E: lines with the time
-// between them. The file is untrusted: anything malformed (a line cut short,
+// The devices recorded, in the order of their D: numbers (node N for "D: N";
+// a file without D: lines holds device 0), each with its E: lines as input
+// reports and the time between them. The file is untrusted: anything malformed (a line cut short,
 // bad hex, a length that does not match, time going backwards, a descriptor
 // longer than the kernel's limit, a report the descriptor does not declare)
 // throws std::runtime_error with "line N: " and the reason, and nothing is
 // kept.
-DeviceDescription ParseHidRecording(const std::string& text);
+std::vector<DeviceDescription> ParseHidRecording(const std::string& text);
 
 // Whether a devices file is a hid-recorder recording rather than JSON: its
 // first character that is not a blank is neither '[' nor '{'.

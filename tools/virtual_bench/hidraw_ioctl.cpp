@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/virtual_bench/bench_tree.h"
+#include "tools/virtual_bench/feature_report_answer.h"
 
 namespace vbench {
 namespace {
@@ -129,13 +130,10 @@ IoctlAnswer AnswerHidrawIoctl(const DeviceDescription& device, int deviceIndex, 
     if (number == _IOC_NR(HIDIOCGFEATURE(0))) {
       if (const int error = FeatureError(device, length)) return Failure(error);
       if (in.empty()) return Failure(EFAULT);
-      std::optional<std::vector<std::uint8_t>> report = log.Last(deviceIndex, in[0]);
-      // Else what the device answered when it was recorded.
-      for (const auto& answer : device.featureReportAnswers)
-        if (!report && answer[0] == in[0]) report = answer;
-      if (!report) report = std::vector<std::uint8_t>{in[0]};
-      report->resize(std::min(length, outSize), 0);
-      return IoctlAnswer{0, static_cast<int>(report->size()), std::move(*report)};
+      std::vector<std::uint8_t> report =
+          FeatureReportAnswer(device, in[0], log.Last(deviceIndex, in[0]));
+      report.resize(std::min(length, outSize), 0);
+      return IoctlAnswer{0, static_cast<int>(report.size()), std::move(report)};
     }
   }
   if (direction == _IOC_READ) {

@@ -3,16 +3,12 @@
 // hid-recorder recording.
 #include <signal.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
-#include "tools/virtual_bench/hid_recorder_file.h"
+#include "tools/virtual_bench/devices_file.h"
 #include "tools/virtual_bench/replay_timing.h"
 #include "tools/virtual_bench/virtual_bench.h"
 
@@ -22,25 +18,18 @@ constexpr const char* Usage =
     "usage: hidbench-virtual [--speed F] [--loop] DEVICES ROOT\n"
     "Serves virtual hidraw devices: ROOT/sys (for HIDBENCH_SYSFS), ROOT/dev (for\n"
     "HIDBENCH_DEV) and ROOT/feature-reports.log, until SIGINT or SIGTERM.\n"
-    "DEVICES is a JSON devices file or a hid-recorder recording (one device).\n"
-    "  --speed F  replay input reports F times as fast (0.001 to 1000; 0.5: half speed)\n"
-    "  --loop     start the input reports again after the last\n";
+    "DEVICES is a JSON devices file or a hid-recorder recording.\n";
 
 struct Arguments {
-  double speed = 1.0;
-  bool loop = false;
+  vbench::ReplayOptions replay;
   std::vector<std::string> files;
 };
 
 bool ParseArguments(int argc, char** argv, Arguments& arguments) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--loop") {
-      arguments.loop = true;
-    } else if (arg == "--speed" && i + 1 < argc) {
-      char* end = nullptr;
-      arguments.speed = std::strtod(argv[++i], &end);
-      if (end == argv[i] || *end != '\0') return false;
+    if (vbench::TakeReplayOption(argc, argv, i, arguments.replay)) {
+      continue;
     } else if (arg.starts_with("-")) {
       return false;
     } else {
@@ -55,17 +44,10 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
 int main(int argc, char** argv) {
   Arguments arguments;
   if (!ParseArguments(argc, argv, arguments)) {
-    std::cerr << Usage;
+    std::cerr << Usage << vbench::ReplayOptionsUsage;
     return 2;
   }
   const std::string& devicesFile = arguments.files[0];
-  std::ifstream file(devicesFile, std::ios::binary);
-  if (!file) {
-    std::cerr << "hidbench-virtual: cannot read " << devicesFile << "\n";
-    return 1;
-  }
-  std::stringstream text;
-  text << file.rdbuf();
 
   // Blocked before the server thread starts, so only sigwait below sees them.
   sigset_t stopSignals;
@@ -77,12 +59,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<vbench::VirtualBench> bench;
   try {
-    std::vector<vbench::DeviceDescription> devices;
-    if (vbench::LooksLikeHidRecording(text.str()))
-      devices.push_back(vbench::ParseHidRecording(text.str()));
-    else
-      devices = vbench::ParseDeviceDescriptions(text.str());
-    vbench::ApplyReplayTiming(devices, arguments.speed, arguments.loop);
+    std::vector<vbench::DeviceDescription> devices = vbench::ReadDevicesFile(devicesFile);
+    vbench::ApplyReplayTiming(devices, arguments.replay.speed, arguments.replay.loop);
     bench = vbench::VirtualBench::Start(std::move(devices), arguments.files[1]);
     bench->GuardAgainstStalls();
   } catch (const std::exception& e) {

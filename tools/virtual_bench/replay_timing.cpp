@@ -1,8 +1,10 @@
 #include "tools/virtual_bench/replay_timing.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vbench {
 
@@ -29,6 +31,21 @@ void ApplyReplayTiming(std::vector<DeviceDescription>& devices, double speed, bo
                                " have no delay between them");
     device.loopInputReports = true;
   }
+}
+
+bool TakeReplayOption(int argc, char** argv, int& i, ReplayOptions& options) {
+  const std::string_view arg = argv[i];
+  if (arg == "--loop") {
+    options.loop = true;
+    return true;
+  }
+  if (arg != "--speed" || i + 1 >= argc) return false;
+  char* end = nullptr;
+  const double speed = std::strtod(argv[i + 1], &end);
+  if (end == argv[i + 1] || *end != '\0') return false;
+  options.speed = speed;
+  ++i;
+  return true;
 }
 
 }  // namespace vbench

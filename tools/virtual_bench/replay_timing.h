@@ -1,4 +1,4 @@
-// How hidbench-virtual replays a device's input reports: faster or slower
+// How the benches replay a device's input reports: faster or slower
 // (--speed) and over and over (--loop).
 #pragma once
 
@@ -18,5 +18,20 @@ inline constexpr double MaxReplaySpeed = 1000.0;
 // reports again after the last. Throws std::runtime_error for a speed out of
 // range, a delay that grows past a day, or a loop with no delay to pause on.
 void ApplyReplayTiming(std::vector<DeviceDescription>& devices, double speed, bool loop);
+
+// The replay as a bench's command line sets it.
+struct ReplayOptions {
+  double speed = 1.0;
+  bool loop = false;
+};
+
+// The options' lines, for a usage text.
+inline constexpr const char* ReplayOptionsUsage =
+    "  --speed F  replay input reports F times as fast (0.001 to 1000; 0.5: half speed)\n"
+    "  --loop     start the input reports again after the last\n";
+
+// Takes argv[i] if it is a replay option ("--loop", or "--speed F", moving i
+// past F) and says whether it was; "--speed" without a number is not taken.
+bool TakeReplayOption(int argc, char** argv, int& i, ReplayOptions& options);
 
 }  // namespace vbench

@@ -20,6 +20,13 @@ std::string SampleRecording() {
   return text.str();
 }
 
+// The sample's one device.
+vbench::DeviceDescription SampleDevice() {
+  const auto devices = vbench::ParseHidRecording(SampleRecording());
+  EXPECT_EQ(devices.size(), 1u);
+  return devices.at(0);
+}
+
 // The sample with the line that starts with `prefix` replaced by `line`
 // (the whole line, its end included; empty: the line goes).
 std::string WithLine(const std::string& prefix, const std::string& line) {
@@ -30,7 +37,7 @@ std::string WithLine(const std::string& prefix, const std::string& line) {
 }
 
 TEST(HidRecordingTest, ReadsTheDeviceAndItsTimedReports) {
-  const vbench::DeviceDescription device = vbench::ParseHidRecording(SampleRecording());
+  const vbench::DeviceDescription device = SampleDevice();
   EXPECT_EQ(device.bus, vbench::Bus::Bluetooth);
   EXPECT_EQ(device.vendorId, 0x045E);
   EXPECT_EQ(device.productId, 0x0916);
@@ -42,9 +49,11 @@ TEST(HidRecordingTest, ReadsTheDeviceAndItsTimedReports) {
 }
 
 TEST(HidRecordingTest, WrittenBackItIsTheSameRecording) {
-  const vbench::DeviceDescription device = vbench::ParseHidRecording(SampleRecording());
+  const vbench::DeviceDescription device = SampleDevice();
   const std::string written = vbench::HidRecordingText(device);
-  const vbench::DeviceDescription again = vbench::ParseHidRecording(written);
+  const auto readBack = vbench::ParseHidRecording(written);
+  ASSERT_EQ(readBack.size(), 1u);
+  const vbench::DeviceDescription& again = readBack[0];
   EXPECT_EQ(again.reportDescriptor, device.reportDescriptor);
   EXPECT_EQ(again.inputReports, device.inputReports);
   EXPECT_EQ(again.product, device.product);
@@ -55,7 +64,7 @@ TEST(HidRecordingTest, WrittenBackItIsTheSameRecording) {
 }
 
 TEST(HidRecordingTest, AsJsonItIsTheSameDevice) {
-  vbench::DeviceDescription device = vbench::ParseHidRecording(SampleRecording());
+  vbench::DeviceDescription device = SampleDevice();
   device.serial = "A1B2";
   const std::string json = vbench::DeviceDescriptionsJson({device});
   EXPECT_EQ(json.find("{\n  \"version\": 1,"), 0u) << json;
@@ -65,6 +74,24 @@ TEST(HidRecordingTest, AsJsonItIsTheSameDevice) {
   EXPECT_EQ(devices[0].usbParent, device.usbParent);
   EXPECT_EQ(devices[0].reportDescriptor, device.reportDescriptor);
   EXPECT_EQ(devices[0].inputReports, device.inputReports);
+}
+
+// Two devices in one recording, as hid-recorder writes them: each D: line
+// says which device the lines after it are about, and each device's reports
+// are timed from the start of the recording.
+TEST(HidRecordingTest, ReadsEachDeviceOfARecordingOfSeveral) {
+  const std::string mouse = SampleRecording();
+  const std::string text = mouse + "D: 1\nR: 2 c0 c0\nN: Second\nI: 3 1209 0001\n" +
+                           "D: 0\nE: 000002.000000 3 00 01 01\n";
+  const auto devices = vbench::ParseHidRecording(text);
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0].node, 0);
+  EXPECT_EQ(devices[0].inputReports.size(), 5u);
+  EXPECT_EQ(devices[0].inputReports.back(), (vbench::InputReport{999, {0, 1, 1}, 500}));
+  EXPECT_EQ(devices[1].node, 1);
+  EXPECT_EQ(devices[1].product, "Second");
+  EXPECT_EQ(devices[1].bus, vbench::Bus::Usb);
+  EXPECT_TRUE(devices[1].inputReports.empty());
 }
 
 struct Malformed {
@@ -113,7 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 11: the input report says 4 bytes but has 3"},
         Malformed{"ReportBeforeDescriptor", "E: 000000.000000 1 00\n",
                   "line 1: an input report before"},
-        Malformed{"SecondDevice", WithLine("D:", "D: 1\n"), "line 3: only one device"},
+        Malformed{"BadDeviceNumber", WithLine("D:", "D: 64\n"),
+                  "line 3: expected D: and a device number"},
+        Malformed{"SecondDescriptor", SampleRecording() + "R: 2 c0 c0\n",
+                  "line 12: a second report descriptor"},
+        Malformed{"DeviceWithoutIds", SampleRecording() + "D: 1\nR: 2 c0 c0\n",
+                  "no bus and IDs (I:) of device 1"},
         Malformed{"UnknownLine", WithLine("P:", "X: 1\n"), "line 6: unknown line kind 'X:'"},
         Malformed{"BadIds", WithLine("I:", "I: 5 045e\n"),
                   "line 7: expected I: BUS VENDOR PRODUCT"},
@@ -121,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplayTimingTest, SpeedScalesEachDelayAndLoopRepeats) {
-  vbench::DeviceDescription device = vbench::ParseHidRecording(SampleRecording());
+  vbench::DeviceDescription device = SampleDevice();
   struct Case {
     double speed;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> delays;  // ms, us
