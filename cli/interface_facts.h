@@ -11,6 +11,8 @@ struct InterfaceFacts {
   // "usb", "bluetooth", "i2c", "spi", "virtual", "host" or "other"; nullopt
   // where the system does not say.
   std::optional<std::string> bus;
+  // The kernel's number for the bus (BUS_USB, ...), where the system has one.
+  std::optional<std::uint32_t> busNumber;
   std::optional<unsigned> interfaceNumber;  // USB's bInterfaceNumber
 };
 

@@ -35,6 +35,7 @@ InterfaceFacts ReadInterfaceFacts(const std::string& path) {
   if (!number) return facts;
   const HidrawNodeFacts node = ReadHidrawNodeFacts(SysfsRoot(), DevRoot(), *number);
   if (node.bus) facts.bus = BusToken(*node.bus);
+  facts.busNumber = node.bus;
   facts.interfaceNumber = node.usbInterface;
   return facts;
 }

@@ -25,14 +25,6 @@ std::optional<std::string> StringOf(const Answer<std::string>& answer) {
   return answer.value;
 }
 
-// The bench serves four buses; a device on another is replayed as virtual.
-vbench::Bus BenchBus(const std::optional<std::string>& bus) {
-  if (bus == "usb") return vbench::Bus::Usb;
-  if (bus == "bluetooth") return vbench::Bus::Bluetooth;
-  if (bus == "i2c") return vbench::Bus::I2c;
-  return vbench::Bus::Virtual;
-}
-
 }  // namespace
 
 int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::ostream& out,
@@ -68,7 +60,10 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
   device.productId = attributes.value->ProductID;
   device.version = attributes.value->VersionNumber;
   const InterfaceFacts facts = ReadInterfaceFacts(target.path);
-  device.bus = BenchBus(facts.bus);
+  // The kernel's own number, whatever the bus; virtual where the system gives none.
+  device.bus = facts.busNumber && *facts.busNumber <= 0xFFFF
+                   ? static_cast<vbench::Bus>(*facts.busNumber)
+                   : vbench::Bus::Virtual;
   // A USB interface names its number only where a USB device is above it.
   device.usbParent = device.bus == vbench::Bus::Usb && facts.interfaceNumber.has_value();
   device.manufacturer = StringOf(queries.Manufacturer(handle));

@@ -18,6 +18,13 @@ namespace {
 
 using Json = nlohmann::json;
 
+std::string Contents(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 // The time from the first report to the last that the replay keeps: the
 // scripted one, give or take how late a busy machine lets a reader see a
 // report, at either end, once recording and once replaying: at most 100 ms
@@ -56,11 +63,8 @@ TEST_P(RecordReplayTest, ReplaysTheSameReportsInOrder) {
                                 std::to_string(c.bytes.size()), "--format", c.format, "-o", file});
   ASSERT_EQ(record.exitCode, 0) << record.err;
 
-  std::ifstream recorded(file);
-  std::stringstream text;
-  text << recorded.rdbuf();
   const auto replay =
-      vbench::VirtualBench::Start(vbench::ParseDevicesFile(text.str()), WorkDir() + "/replay");
+      vbench::VirtualBench::Start(vbench::ParseDevicesFile(Contents(file)), WorkDir() + "/replay");
   // The fixture restores both variables afterwards.
   setenv("HIDBENCH_SYSFS", replay->SysfsRoot().c_str(), 1);
   setenv("HIDBENCH_DEV", replay->DevRoot().c_str(), 1);
@@ -123,10 +127,7 @@ TEST_F(RecordFeaturesTest, ReplayAnswersTheRecordedFeatureReports) {
       RunCli({"record", "--device", "0", "--duration", "1", "--features", "-o", file});
   ASSERT_EQ(record.exitCode, 0) << record.err;
 
-  std::ifstream recorded(file);
-  std::stringstream text;
-  text << recorded.rdbuf();
-  const auto replay = vbench::VirtualBench::Start(vbench::ParseDeviceDescriptions(text.str()),
+  const auto replay = vbench::VirtualBench::Start(vbench::ParseDeviceDescriptions(Contents(file)),
                                                   WorkDir() + "/replay");
   setenv("HIDBENCH_SYSFS", replay->SysfsRoot().c_str(), 1);
   setenv("HIDBENCH_DEV", replay->DevRoot().c_str(), 1);
@@ -137,3 +138,35 @@ TEST_F(RecordFeaturesTest, ReplayAnswersTheRecordedFeatureReports) {
 }
 
 }  // namespace
+
+// A bus the bench has no name for (here SPI, 0x1C) keeps its number, in both
+// formats, and the replay is on that bus again.
+class RecordBusTest : public VirtualBenchTest {};
+
+TEST_F(RecordBusTest, AnyBusKeepsItsNumber) {
+  std::ifstream sample(SAMPLE_DEVICES);
+  Json device = Json::parse(sample)[2];
+  device["node"] = 0;
+  device["bus"] = "0x001C";
+  device["inputReports"] = Json::array({{{"delayMs", 0}, {"bytes", "01 02 03"}}});
+  ASSERT_TRUE(StartBench(Json::array({device}).dump()));
+
+  for (const std::string format : {"json", "hid-recorder"}) {
+    SCOPED_TRACE(format);
+    const std::string file = WorkDir() + "/recording-" + format;
+    const CliRun record =
+        RunCli({"record", "--device", "0", "--count", "1", "--format", format, "-o", file});
+    ASSERT_EQ(record.exitCode, 0) << record.err;
+    const std::string text = Contents(file);
+    EXPECT_NE(text.find(format == "json" ? "\"bus\": \"0x001C\"" : "\nI: 1c 045e 0916\n"),
+              std::string::npos)
+        << text;
+
+    const auto replay = vbench::VirtualBench::Start(vbench::ParseDevicesFile(text),
+                                                    WorkDir() + "/replay-" + format);
+    const std::string uevent =
+        Contents(replay->SysfsRoot() + "/class/hidraw/hidraw0/device/uevent");
+    replay->Stop();
+    EXPECT_NE(uevent.find("HID_ID=001C:0000045E:00000916\n"), std::string::npos) << uevent;
+  }
+}

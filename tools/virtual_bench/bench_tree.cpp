@@ -19,7 +19,9 @@ std::string Format(const char* format, unsigned a, unsigned b = 0, unsigned c = 
 // of its own that is no USB device.
 std::string BusDirName(const DeviceDescription& device) {
   if (device.bus == Bus::Usb && !device.usbParent) return "uhid" + std::to_string(device.node);
-  return BusName(device.bus) + std::to_string(device.node);
+  const std::string name = BusName(device.bus);
+  return (name.starts_with("0x") ? "bus" + name.substr(2) + "-" : name) +
+         std::to_string(device.node);
 }
 
 std::string HidDirName(const DeviceDescription& device) {

@@ -1,6 +1,7 @@
 #include "tools/virtual_bench/device_description.h"
 
 #include <cctype>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <span>
@@ -145,7 +146,13 @@ Bus ReadBus(const Json& value, const FieldError& error) {
   for (Bus bus : {Bus::Usb, Bus::Bluetooth, Bus::I2c, Bus::Virtual}) {
     if (name == BusName(bus)) return bus;
   }
-  error.Throw("bus", Quote(name) + " is not one of usb, bluetooth, i2c, virtual");
+  // Another bus by its number, written as the IDs are: "0x001C".
+  if (name.size() == 6 && name.starts_with("0x") &&
+      name.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos)
+    return static_cast<Bus>(std::stoul(name.substr(2), nullptr, 16));
+  error.Throw("bus", Quote(name) +
+                         " is not one of usb, bluetooth, i2c, virtual, or a bus number such as "
+                         "\"0x001C\"");
 }
 
 FeatureAnswer ReadFeatureAnswer(const Json& value, const FieldError& error) {
@@ -407,20 +414,10 @@ std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonTe
 }
 
 std::uint32_t BusNumber(Bus bus) {
-  switch (bus) {
-    case Bus::Usb:
-      return 0x03;
-    case Bus::Bluetooth:
-      return 0x05;
-    case Bus::I2c:
-      return 0x18;
-    case Bus::Virtual:
-      return 0x06;
-  }
-  return 0;
+  return static_cast<std::uint32_t>(bus);
 }
 
-const char* BusName(Bus bus) {
+std::string BusName(Bus bus) {
   switch (bus) {
     case Bus::Usb:
       return "usb";
@@ -431,7 +428,9 @@ const char* BusName(Bus bus) {
     case Bus::Virtual:
       return "virtual";
   }
-  return "";
+  char number[8];
+  std::snprintf(number, sizeof number, "0x%04X", BusNumber(bus));
+  return number;
 }
 
 }  // namespace vbench

@@ -9,7 +9,10 @@
 
 namespace vbench {
 
-enum class Bus { Usb, Bluetooth, I2c, Virtual };
+// The kernel's bus numbers (BUS_USB, ...): the four the bench lays out as
+// such, by name; a device on any other bus (SPI, Intel's ISH, ...) keeps its
+// number, and is laid out as a virtual one.
+enum class Bus : std::uint16_t { Usb = 0x03, Bluetooth = 0x05, Virtual = 0x06, I2c = 0x18 };
 
 // How a device answers HIDIOCSFEATURE/HIDIOCGFEATURE.
 enum class FeatureAnswer { Accept, Stall, Gone };
@@ -73,9 +76,10 @@ inline constexpr int DescriptionFormatVersion = 1;
 // naming the device and the field at fault.
 std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonText);
 
-// The kernel's bus numbers (BUS_USB, ...), as HID_ID and HIDIOCGRAWINFO give them.
+// The kernel's bus number, as HID_ID and HIDIOCGRAWINFO give it.
 std::uint32_t BusNumber(Bus bus);
-// "usb", "bluetooth", ... as in the description file.
-const char* BusName(Bus bus);
+// "usb", "bluetooth", "i2c", "virtual", else the number, as "0x001C": as in
+// the description file.
+std::string BusName(Bus bus);
 
 }  // namespace vbench

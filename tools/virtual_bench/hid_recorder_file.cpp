@@ -99,12 +99,6 @@ std::uint64_t EventTime(std::string_view word, const LineError& error) {
   return *seconds * 1000000 + *micros;
 }
 
-Bus BusOf(std::uint64_t number, const LineError& error) {
-  for (Bus bus : {Bus::Usb, Bus::Bluetooth, Bus::I2c, Bus::Virtual})
-    if (BusNumber(bus) == number) return bus;
-  error.Throw("bus " + std::to_string(number) + " is not one the bench serves (3, 5, 18 or 6)");
-}
-
 }  // namespace
 
 bool LooksLikeHidRecording(const std::string& text) {
@@ -170,7 +164,7 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text) {
         const auto product = Number(words[2], 16, 4);
         if (!bus || !vendor || !product) error.Throw("bad hex in I: BUS VENDOR PRODUCT");
         Recorded& d = device();
-        d.device.bus = BusOf(*bus, error);
+        d.device.bus = static_cast<Bus>(*bus);  // at most four hex digits
         d.device.vendorId = static_cast<std::uint16_t>(*vendor);
         d.device.productId = static_cast<std::uint16_t>(*product);
         d.haveIds = true;

@@ -81,7 +81,7 @@ TEST(HidRecordingTest, AsJsonItIsTheSameDevice) {
 // are timed from the start of the recording.
 TEST(HidRecordingTest, ReadsEachDeviceOfARecordingOfSeveral) {
   const std::string mouse = SampleRecording();
-  const std::string text = mouse + "D: 1\nR: 2 c0 c0\nN: Second\nI: 3 1209 0001\n" +
+  const std::string text = mouse + "D: 1\nR: 2 c0 c0\nN: Second\nI: 1f 1209 0001\n" +
                            "D: 0\nE: 000002.000000 3 00 01 01\n";
   const auto devices = vbench::ParseHidRecording(text);
   ASSERT_EQ(devices.size(), 2u);
@@ -90,7 +90,9 @@ TEST(HidRecordingTest, ReadsEachDeviceOfARecordingOfSeveral) {
   EXPECT_EQ(devices[0].inputReports.back(), (vbench::InputReport{999, {0, 1, 1}, 500}));
   EXPECT_EQ(devices[1].node, 1);
   EXPECT_EQ(devices[1].product, "Second");
-  EXPECT_EQ(devices[1].bus, vbench::Bus::Usb);
+  // Intel's ISH, a bus the bench has no name for, keeps its number.
+  EXPECT_EQ(vbench::BusNumber(devices[1].bus), 0x1Fu);
+  EXPECT_EQ(vbench::BusName(devices[1].bus), "0x001F");
   EXPECT_TRUE(devices[1].inputReports.empty());
 }
 
