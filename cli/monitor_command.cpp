@@ -19,18 +19,15 @@ int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std:
   if (!limits) return ExitBadUsage;
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;
 
-  const TargetResolution resolution = ResolveTargets(queries, options.device, false);
-  if (resolution.targets.empty()) return report.Fail(resolution.errors.front());
-  const DeviceTarget target = resolution.targets.front();
-  const std::string name = TargetLabel(target);
   // Loaded before the open: the device's queue starts filling at the open and
   // holds 63 reports, a few milliseconds of a fast device.
   const UsbIds& names = InstalledUsbIds();
-  const Answer<HANDLE> open = queries.OpenForReports(target.path);
-  if (!open.value)
-    return report.Fail(
-        {FailureCode(open.failure), name + ": " + FailureLine(open.failure), ExitDeviceFailed});
-  const HANDLE handle = *open.value;
+  int exitCode = 0;
+  const std::optional<StreamDevice> device =
+      OpenStreamDevice(queries, options.device, report, exitCode);
+  if (!device) return exitCode;
+  const std::string& name = device->name;
+  const HANDLE handle = device->handle;
   const Answer<HIDP_CAPS> caps = queries.Capabilities(handle);
   if (!caps.value || caps.value->InputReportByteLength == 0) {
     queries.Close(handle);

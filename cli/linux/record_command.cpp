@@ -38,15 +38,12 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
   if (!limits) return ExitBadUsage;
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;
 
-  const TargetResolution resolution = ResolveTargets(queries, options.device, false);
-  if (resolution.targets.empty()) return report.Fail(resolution.errors.front());
-  const DeviceTarget target = resolution.targets.front();
-  const std::string name = TargetLabel(target);
-  const Answer<HANDLE> open = queries.OpenForReports(target.path);
-  if (!open.value)
-    return report.Fail(
-        {FailureCode(open.failure), name + ": " + FailureLine(open.failure), ExitDeviceFailed});
-  const HANDLE handle = *open.value;
+  int exitCode = 0;
+  const std::optional<StreamDevice> opened =
+      OpenStreamDevice(queries, options.device, report, exitCode);
+  if (!opened) return exitCode;
+  const std::string& name = opened->name;
+  const HANDLE handle = opened->handle;
   const auto fail = [&](const Failure& failure) {
     queries.Close(handle);
     return report.Fail(
@@ -59,7 +56,7 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
   device.vendorId = attributes.value->VendorID;
   device.productId = attributes.value->ProductID;
   device.version = attributes.value->VersionNumber;
-  const InterfaceFacts facts = ReadInterfaceFacts(target.path);
+  const InterfaceFacts facts = ReadInterfaceFacts(opened->target.path);
   // The kernel's own number, whatever the bus; virtual where the system gives none.
   device.bus = facts.busNumber && *facts.busNumber <= 0xFFFF
                    ? static_cast<vbench::Bus>(*facts.busNumber)
