@@ -25,8 +25,8 @@ std::string Contents(const std::string& path) {
   return text.str();
 }
 
-// The time from the first report to the last that the replay keeps: the
-// scripted one, give or take how late a busy machine lets a reader see a
+// The time from the first report to each later one that the replay keeps:
+// the scripted one, give or take how late a busy machine lets a reader see a
 // report, at either end, once recording and once replaying: at most 100 ms
 // shorter and 300 ms longer. (The bench sends each report when it falls due
 // after the one before, so lateness does not add up over the reports.)
@@ -84,10 +84,13 @@ TEST_P(RecordReplayTest, ReplaysTheSameReportsInOrder) {
       EXPECT_GE(timesUs[i], timesUs[i - 1]) << lines[i];
     }
   }
-  const std::int64_t spanUs = timesUs.back() - timesUs.front();
-  const std::int64_t scriptedMs = GapMs * static_cast<std::int64_t>(lines.size() - 1);
-  EXPECT_GE(spanUs, (scriptedMs - EarlyMs) * 1000) << monitor.out;
-  EXPECT_LE(spanUs, (scriptedMs + LateMs) * 1000) << monitor.out;
+  // Each report's offset from the first, against the script's.
+  for (std::size_t i = 1; i < timesUs.size(); ++i) {
+    const std::int64_t offsetUs = timesUs[i] - timesUs.front();
+    const std::int64_t scriptedMs = GapMs * static_cast<std::int64_t>(i);
+    EXPECT_GE(offsetUs, (scriptedMs - EarlyMs) * 1000) << lines[i];
+    EXPECT_LE(offsetUs, (scriptedMs + LateMs) * 1000) << lines[i];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RecordReplayTest,

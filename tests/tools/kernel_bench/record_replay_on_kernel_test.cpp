@@ -28,11 +28,11 @@ constexpr const char* Scripted = R"([
                     {"delayMs": 600000, "bytes": "01 ff ff ff"}]}
 ])";
 constexpr int Recorded = 4;
-constexpr std::int64_t ScriptedSpanMs = 600;
+constexpr std::int64_t ScriptedOffsetsMs[Recorded] = {0, 200, 400, 600};
 const std::vector<std::string> MonitorBytes = {"01 0A 0B 0C", "02 AA BB 00", "01 1A 1B 1C",
                                                "02 CA FE 00"};
 
-// From the first report to the last, recorded and then replayed under
+// From the first report to each later one, recorded and then replayed under
 // emulation: a reader may see either end late, twice over.
 constexpr std::int64_t EarlyMs = 100;
 constexpr std::int64_t LateMs = 800;
@@ -88,9 +88,11 @@ TEST_P(RecordReplayOnKernelTest, ReplayThroughUhidSendsWhatTheDeviceSent) {
   const Seen seen = SeenBy(monitor);
   EXPECT_EQ(seen.bytes, MonitorBytes) << monitor.out;
   ASSERT_EQ(seen.timesUs.size(), MonitorBytes.size());
-  const std::int64_t spanUs = seen.timesUs.back() - seen.timesUs.front();
-  EXPECT_GE(spanUs, (ScriptedSpanMs - EarlyMs) * 1000) << monitor.out;
-  EXPECT_LE(spanUs, (ScriptedSpanMs + LateMs) * 1000) << monitor.out;
+  for (int i = 1; i < Recorded; ++i) {
+    const std::int64_t offsetUs = seen.timesUs[i] - seen.timesUs.front();
+    EXPECT_GE(offsetUs, (ScriptedOffsetsMs[i] - EarlyMs) * 1000) << monitor.out;
+    EXPECT_LE(offsetUs, (ScriptedOffsetsMs[i] + LateMs) * 1000) << monitor.out;
+  }
 
   // The kernel asks the replay for the feature report: the recorded answer,
   // where the format keeps one (hid-recorder's has no line for it).
