@@ -27,7 +27,8 @@ std::uint64_t MicrosecondsSince(Clock::time_point start) {
 
 std::optional<StreamDevice> OpenStreamDevice(const DeviceQueries& queries,
                                              const std::string& selector,
-                                             const CommandReport& report, int& exitCode) {
+                                             const CommandReport& report, int& exitCode,
+                                             const std::function<void()>& beforeOpen) {
   const TargetResolution resolution = ResolveTargets(queries, selector, false);
   if (resolution.targets.empty()) {
     exitCode = report.Fail(resolution.errors.front());
@@ -35,6 +36,7 @@ std::optional<StreamDevice> OpenStreamDevice(const DeviceQueries& queries,
   }
   const DeviceTarget& target = resolution.targets.front();
   std::string name = TargetLabel(target);
+  if (beforeOpen) beforeOpen();
   const Answer<HANDLE> open = queries.OpenForReports(target.path);
   if (!open.value) {
     exitCode = report.Fail(

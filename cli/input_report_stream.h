@@ -32,11 +32,13 @@ struct StreamDevice {
   HANDLE handle;
 };
 
-// Finds the device and opens it; nullopt after reporting why not, with the
-// exit code in `exitCode`. The caller closes the handle.
+// Finds the device and opens it, running `beforeOpen` (if any) in between;
+// nullopt after reporting why not, with the exit code in `exitCode`. The
+// caller closes the handle.
 std::optional<StreamDevice> OpenStreamDevice(const DeviceQueries& queries,
                                              const std::string& selector,
-                                             const CommandReport& report, int& exitCode);
+                                             const CommandReport& report, int& exitCode,
+                                             const std::function<void()>& beforeOpen = {});
 
 struct StreamResult {
   std::uint64_t reports = 0;

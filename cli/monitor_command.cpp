@@ -21,10 +21,10 @@ int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std:
 
   // Loaded before the open: the device's queue starts filling at the open and
   // holds 63 reports, a few milliseconds of a fast device.
-  const UsbIds& names = InstalledUsbIds();
+  const UsbIds* names = nullptr;
   int exitCode = 0;
-  const std::optional<StreamDevice> device =
-      OpenStreamDevice(queries, options.device, report, exitCode);
+  const std::optional<StreamDevice> device = OpenStreamDevice(
+      queries, options.device, report, exitCode, [&names] { names = &InstalledUsbIds(); });
   if (!device) return exitCode;
   const std::string& name = device->name;
   const HANDLE handle = device->handle;
@@ -52,9 +52,9 @@ int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std:
                            MonitoredReport monitored{offsetUs, bytes, {}};
                            if (decoded) monitored.fields = decoder->value->Decode(monitored.bytes);
                            if (options.json) {
-                             WriteJsonLine(out, ReportJson(monitored, names, decoded));
+                             WriteJsonLine(out, ReportJson(monitored, *names, decoded));
                            } else {
-                             out << ReportLine(monitored, names, decoded) << '\n';
+                             out << ReportLine(monitored, *names, decoded) << '\n';
                              out.flush();
                            }
                            // Nobody reads the output any more: stop, and main says so.

@@ -43,7 +43,7 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
       OpenStreamDevice(queries, options.device, report, exitCode);
   if (!opened) return exitCode;
   const std::string& name = opened->name;
-  const HANDLE handle = opened->handle;
+  HANDLE handle = opened->handle;
   const auto fail = [&](const Failure& failure) {
     queries.Close(handle);
     return report.Fail(
@@ -96,6 +96,17 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
   }
   StreamResult result;
   if (caps.value && caps.value->InputReportByteLength > 0) {
+    // The reports are read on a handle of their own, opened once the
+    // description is complete: on the first, those the device sent while it
+    // was being described would wait in its queue and then seem to arrive
+    // all at once. A device that starts its reports at the open starts them
+    // again.
+    queries.Close(handle);
+    const Answer<HANDLE> reopened = queries.OpenForReports(opened->target.path);
+    if (!reopened.value)
+      return report.Fail({FailureCode(reopened.failure),
+                          name + ": " + FailureLine(reopened.failure), ExitDeviceFailed});
+    handle = *reopened.value;
     std::uint64_t previousUs = 0;
     result = StreamInputReports(
         queries, handle, caps.value->InputReportByteLength, name, *limits, report,

@@ -27,6 +27,12 @@ namespace {
 // emulation without KVM that may take a while.
 constexpr auto NodeWait = std::chrono::seconds(20);
 
+// A device's reports start no sooner than this after the open, as a USB
+// device's first report answers the host's first poll. It matters: hidraw
+// opens the device before it adds the new reader to the node, so a report
+// sent the moment the device is opened can miss the reader that opened it.
+constexpr auto FirstPollDelay = std::chrono::milliseconds(1);
+
 std::string SystemError(const std::string& what) {
   return what + ": " + std::strerror(errno);
 }
@@ -43,6 +49,14 @@ bool Send(int fd, const uhid_event& event) {
 std::string NextTag() {
   static std::atomic<int> next{0};
   return "hidbench-uhid-" + std::to_string(getpid()) + "-" + std::to_string(next++);
+}
+
+// Whether the kernel has an event waiting: a close or an open that came
+// while this thread was away must be taken before anything more is sent, or a
+// report of the sequence the close ended reaches whoever opens the device next.
+bool EventWaiting(int fd) {
+  pollfd waiting = {fd, POLLIN, 0};
+  return poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN) != 0;
 }
 
 }  // namespace
@@ -195,7 +209,9 @@ void UhidDevice::Serve() {
 }
 
 void UhidDevice::SendDueInputReports(uhid_event& event) {
-  while (const vbench::InputReport* report = sequence_.TakeDue(vbench::SequenceClock::now())) {
+  while (!EventWaiting(fd_)) {
+    const vbench::InputReport* report = sequence_.TakeDue(vbench::SequenceClock::now());
+    if (report == nullptr) return;
     event = uhid_event{};
     event.type = UHID_INPUT2;
     event.u.input2.size = static_cast<std::uint16_t>(report->bytes.size());
@@ -217,7 +233,7 @@ void UhidDevice::Answer(const uhid_event& event, uhid_event& reply) {
   reply = uhid_event{};
   switch (event.type) {
     case UHID_OPEN:
-      sequence_.Start(vbench::SequenceClock::now());
+      sequence_.Start(vbench::SequenceClock::now() + FirstPollDelay);
       break;
     case UHID_CLOSE:
       sequence_.Stop();

@@ -23,19 +23,35 @@ constexpr const char* Scripted = R"([
   {"bus": "usb", "usb_parent": false, "vendor_id": "0x1209", "product_id": "0x0020",
    "product": "Scripted", "serial": "SN-0020",
    "report_descriptor": "06 00 FF 09 01 A1 01 15 00 26 FF 00 75 08 85 01 95 03 09 01 81 02 85 02 95 02 09 02 81 02 85 03 95 02 09 03 B1 02 C0",
-   "inputReports": [{"delayMs": 0, "bytes": "01 0a 0b 0c"}, {"delayMs": 200, "bytes": "02 aa bb"},
-                    {"delayMs": 200, "bytes": "01 1a 1b 1c"}, {"delayMs": 200, "bytes": "02 ca fe"},
+   "inputReports": [{"delayMs": 0, "bytes": "01 0a 0b 0c"}, {"delayMs": 300, "bytes": "02 aa bb"},
+                    {"delayMs": 300, "bytes": "01 1a 1b 1c"}, {"delayMs": 300, "bytes": "02 ca fe"},
                     {"delayMs": 600000, "bytes": "01 ff ff ff"}]}
 ])";
 constexpr int Recorded = 4;
-constexpr std::int64_t ScriptedOffsetsMs[Recorded] = {0, 200, 400, 600};
+constexpr std::int64_t ScriptedOffsetsMs[Recorded] = {0, 300, 600, 900};
 const std::vector<std::string> MonitorBytes = {"01 0A 0B 0C", "02 AA BB 00", "01 1A 1B 1C",
                                                "02 CA FE 00"};
 
 // From the first report to each later one, recorded and then replayed under
 // emulation: a reader may see either end late, twice over.
-constexpr std::int64_t EarlyMs = 100;
+constexpr std::int64_t EarlyMs = 150;
 constexpr std::int64_t LateMs = 800;
+
+// Built with the sanitizers, the programs run many times slower under
+// emulation, and a reader there stalls for a third of a second now and then
+// while the device keeps its time: the offsets it sees say nothing of the
+// replay. The order and the bytes still do.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool OffsetsTell = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool OffsetsTell = false;
+#else
+constexpr bool OffsetsTell = true;
+#endif
+#else
+constexpr bool OffsetsTell = true;
+#endif
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream file(path);
@@ -88,10 +104,12 @@ TEST_P(RecordReplayOnKernelTest, ReplayThroughUhidSendsWhatTheDeviceSent) {
   const Seen seen = SeenBy(monitor);
   EXPECT_EQ(seen.bytes, MonitorBytes) << monitor.out;
   ASSERT_EQ(seen.timesUs.size(), MonitorBytes.size());
-  for (int i = 1; i < Recorded; ++i) {
+  for (int i = 1; OffsetsTell && i < Recorded; ++i) {
     const std::int64_t offsetUs = seen.timesUs[i] - seen.timesUs.front();
-    EXPECT_GE(offsetUs, (ScriptedOffsetsMs[i] - EarlyMs) * 1000) << monitor.out;
-    EXPECT_LE(offsetUs, (ScriptedOffsetsMs[i] + LateMs) * 1000) << monitor.out;
+    EXPECT_GE(offsetUs, (ScriptedOffsetsMs[i] - EarlyMs) * 1000) << monitor.out << "recorded:\n"
+                                                                 << ReadWhole(file);
+    EXPECT_LE(offsetUs, (ScriptedOffsetsMs[i] + LateMs) * 1000) << monitor.out << "recorded:\n"
+                                                                << ReadWhole(file);
   }
 
   // The kernel asks the replay for the feature report: the recorded answer,
@@ -134,7 +152,9 @@ TEST_F(UhidReplayProgramTest, ReplaysARecordingFasterForTheCommandItRuns) {
   EXPECT_EQ(bytes,
             (std::vector<std::string>{"00 01 00 00", "00 00 00 00", "00 00 0A FF", "00 00 00 00"}));
   // 1.0005 s recorded, a quarter of it replayed.
-  EXPECT_LE(timesUs.back() - timesUs.front(), (250 + LateMs) * 1000) << run.out;
+  if (OffsetsTell) {
+    EXPECT_LE(timesUs.back() - timesUs.front(), (250 + LateMs) * 1000) << run.out;
+  }
 
   // A malformed recording: refused, with its line, before anything is made.
   const std::string bad = "/tmp/hidbench-bad-recording.hid";
