@@ -1,8 +1,19 @@
 #include "cli/json_line_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+
+namespace {
+
+// A byte that JSON text cannot carry as it is, or one beyond ASCII.
+bool NeedsCare(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\';
+}
+
+}  // namespace
 
 void JsonLineWriter::Separate() {
   if (afterItem_) text_ += ',';
@@ -28,18 +39,18 @@ void JsonLineWriter::Key(std::string_view key) {
 
 void JsonLineWriter::String(std::string_view text) {
   Separate();
-  for (const char c : text) {
-    // Beyond ASCII the text may be bytes that are not UTF-8, and how nlohmann
-    // replaces those is its own: its writer does the whole string then.
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      text_ += nlohmann::json(std::string(text))
-                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-      return;
-    }
+  const auto care = std::find_if(text.begin(), text.end(), NeedsCare);
+  // Beyond ASCII the text may be bytes that are not UTF-8, and how nlohmann
+  // replaces those is its own: its writer does the whole string then.
+  if (std::any_of(care, text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    text_ += nlohmann::json(std::string(text))
+                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return;
   }
   text_ += '"';
-  for (const char c : text) {
-    switch (c) {
+  text_.append(text.begin(), care);
+  for (auto c = care; c != text.end(); ++c) {
+    switch (*c) {
       case '"':
         text_ += "\\\"";
         break;
@@ -62,13 +73,13 @@ void JsonLineWriter::String(std::string_view text) {
         text_ += "\\t";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (static_cast<unsigned char>(*c) < 0x20) {
           static constexpr char Digits[] = "0123456789abcdef";
           text_ += "\\u00";
-          text_ += Digits[c >> 4];
-          text_ += Digits[c & 0xF];
+          text_ += Digits[*c >> 4];
+          text_ += Digits[*c & 0xF];
         } else {
-          text_ += c;
+          text_ += *c;
         }
     }
   }
