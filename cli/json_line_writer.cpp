@@ -8,10 +8,10 @@
 namespace {
 
 // A byte that JSON text cannot carry as it is, or one beyond ASCII.
-bool NeedsCare(char c) {
+constexpr auto NeedsCare = [](char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\';
-}
+};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // the commas and colons.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,10 @@
 
 class JsonLineWriter {
  public:
+  // Room for a line of about this many bytes, so that it is not moved as it
+  // grows.
+  explicit JsonLineWriter(std::size_t expectedBytes = 0) { text_.reserve(expectedBytes); }
+
   void BeginObject() { Open('{'); }
   void EndObject() { Close('}'); }
   void BeginArray() { Open('['); }

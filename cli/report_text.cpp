@@ -118,7 +118,9 @@ Json ReportJson(const MonitoredReport& report, const UsbIds& names, bool decoded
 }
 
 std::string ReportJsonLine(const MonitoredReport& report, const UsbIds& names, bool decoded) {
-  JsonLineWriter json;
+  // About what a line takes: three characters a byte, and for each field its
+  // keys and values.
+  JsonLineWriter json(report.bytes.size() * 3 + 64 + report.fields.size() * 192);
   json.BeginObject();
   json.Key("time_us");
   json.Unsigned(report.timeUs);
