@@ -81,6 +81,9 @@ StreamResult StreamInputReports(
   Clock::time_point lastReport = start;
   StreamResult result;
   result.exitCode = ExitSuccess;
+  // One event for every read; without it each read makes its own.
+  const Answer<HANDLE> event = queries.CreateRequestEvent();
+  const HANDLE readEvent = event.value ? *event.value : nullptr;
   while (!StopRequested() && (!limits.count || result.reports < *limits.count)) {
     if (limits.durationS && MicrosecondsSince(start) >= std::uint64_t{*limits.durationS} * 1000000)
       break;
@@ -93,7 +96,7 @@ StreamResult StreamInputReports(
       break;
     }
     const Answer<std::vector<std::uint8_t>> read =
-        queries.ReadInputReport(handle, length, WaitSliceMs);
+        queries.ReadInputReport(handle, length, WaitSliceMs, readEvent);
     if (!read.value) {
       if (read.failure.code == WAIT_TIMEOUT) continue;
       // Ctrl-C may end a wait early; the loop's test then sees it.
@@ -109,6 +112,7 @@ StreamResult StreamInputReports(
     ++result.reports;
     if (!each(*read.value, MicrosecondsSince(start))) break;
   }
+  queries.Close(readEvent);
   result.elapsedUs = MicrosecondsSince(start);
   return result;
 }

@@ -51,12 +51,10 @@ int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std:
                          [&](const std::vector<std::uint8_t>& bytes, std::uint64_t offsetUs) {
                            MonitoredReport monitored{offsetUs, bytes, {}};
                            if (decoded) monitored.fields = decoder->value->Decode(monitored.bytes);
-                           if (options.json) {
-                             WriteJsonLine(out, ReportJson(monitored, *names, decoded));
-                           } else {
-                             out << ReportLine(monitored, *names, decoded) << '\n';
-                             out.flush();
-                           }
+                           out << (options.json ? ReportJsonLine(monitored, *names, decoded)
+                                                : ReportLine(monitored, *names, decoded))
+                               << '\n';
+                           out.flush();
                            // Nobody reads the output any more: stop, and main says so.
                            return static_cast<bool>(out);
                          });

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/hex_bytes.h"
+#include "cli/json_line_writer.h"
 #include "cli/terminal_text.h"
 
 namespace {
@@ -114,4 +115,64 @@ Json ReportJson(const MonitoredReport& report, const UsbIds& names, bool decoded
   }
   object["fields"] = std::move(fields);
   return object;
+}
+
+std::string ReportJsonLine(const MonitoredReport& report, const UsbIds& names, bool decoded) {
+  // About what a line takes: three characters a byte, and for each field its
+  // keys and values.
+  JsonLineWriter json(report.bytes.size() * 3 + 64 + report.fields.size() * 192);
+  json.BeginObject();
+  json.Key("time_us");
+  json.Unsigned(report.timeUs);
+  json.Key("report_id");
+  json.Unsigned(report.bytes.empty() ? 0 : report.bytes.front());
+  json.Key("bytes");
+  json.String(FormatHexLine(report.bytes));
+  if (decoded) {
+    json.Key("fields");
+    json.BeginArray();
+    for (const DecodedField& field : report.fields) {
+      json.BeginObject();
+      json.Key("kind");
+      json.String(KindName(field.Kind));
+      json.Key("report_id");
+      json.Unsigned(field.ReportId);
+      json.Key("link_collection");
+      json.Unsigned(field.LinkCollection);
+      json.Key("usage_page");
+      json.Unsigned(field.UsagePage);
+      if (field.Kind == DecodedKind::Value) {
+        json.Key("usage");
+        json.Unsigned(field.Usage);
+        json.Key("name");
+        json.MaybeString(NameOf(names, field.UsagePage, field.Usage));
+        json.Key("logical");
+        json.Signed(field.LogicalValue);
+        json.Key("physical");
+        json.MaybeNumber(field.PhysicalValue);
+        json.Key("unit");
+        json.String(field.Unit);
+        json.Key("state");
+        json.String(StateName(field.State));
+      } else {
+        json.Key("usages");
+        json.BeginArray();
+        for (const USAGE_AND_PAGE& usage : field.Usages) {
+          json.BeginObject();
+          json.Key("usage_page");
+          json.Unsigned(usage.UsagePage);
+          json.Key("usage");
+          json.Unsigned(usage.Usage);
+          json.Key("name");
+          json.MaybeString(NameOf(names, usage.UsagePage, usage.Usage));
+          json.EndObject();
+        }
+        json.EndArray();
+      }
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+  json.EndObject();
+  return json.Text();
 }

@@ -33,3 +33,6 @@ std::string UsageText(const UsbIds& names, USAGE page, USAGE usage);
 std::string ReportLine(const MonitoredReport& report, const UsbIds& names, bool decoded);
 
 Json ReportJson(const MonitoredReport& report, const UsbIds& names, bool decoded);
+// The text WriteJsonLine prints for ReportJson, without its line end, written
+// without building the Json value: monitor --json makes one per report.
+std::string ReportJsonLine(const MonitoredReport& report, const UsbIds& names, bool decoded);

@@ -197,16 +197,27 @@ Answer<std::string> DeviceQueries::SerialNumber(HANDLE handle) const {
       handle, "the device gave no serial number");
 }
 
+Answer<HANDLE> DeviceQueries::CreateRequestEvent() const {
+  constexpr const char* message = "no event for overlapped I/O";
+  if (sys_.CreateEventA == nullptr) return {std::nullopt, {message, "the system lacks events"}};
+  SetLastError(0);
+  const HANDLE event = sys_.CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (event == nullptr) return {std::nullopt, FailureForLastError(message)};
+  return {event, {}};
+}
+
 template <typename Start>
 Answer<DWORD> DeviceQueries::Overlapped(HANDLE handle, DWORD timeoutMs, const char* message,
-                                        Start start) const {
+                                        HANDLE event, Start start) const {
   if (sys_.GetOverlappedResultEx == nullptr || sys_.CancelIo == nullptr ||
       sys_.CreateEventA == nullptr || sys_.CloseHandle == nullptr)
     return {std::nullopt, {message, "the system lacks overlapped I/O"}};
   SetLastError(0);
   OVERLAPPED overlapped{};
   // Its own event tells the request's end, whatever else runs on the handle.
-  overlapped.hEvent = sys_.CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  // The start clears a reused one, and the request has ended, the event set,
+  // before the next can take it.
+  overlapped.hEvent = event != nullptr ? event : sys_.CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (overlapped.hEvent == nullptr) return {std::nullopt, FailureForLastError(message)};
   Answer<DWORD> answer;
   DWORD count = 0;
@@ -228,19 +239,21 @@ Answer<DWORD> DeviceQueries::Overlapped(HANDLE handle, DWORD timeoutMs, const ch
     else
       answer.failure = FailureForLastError(message);
   }
-  sys_.CloseHandle(overlapped.hEvent);
+  if (event == nullptr) sys_.CloseHandle(overlapped.hEvent);
   return answer;
 }
 
 Answer<std::vector<std::uint8_t>> DeviceQueries::ReadInputReport(HANDLE handle, ULONG length,
-                                                                 DWORD timeoutMs) const {
+                                                                 DWORD timeoutMs,
+                                                                 HANDLE event) const {
   constexpr const char* message = "the device sent no input report";
   if (sys_.ReadFile == nullptr) return {std::nullopt, {message, "the system lacks ReadFile"}};
   if (length == 0) return {std::nullopt, {message, NoIdByte}};
   std::vector<std::uint8_t> report(length, 0);
-  const Answer<DWORD> read = Overlapped(handle, timeoutMs, message, [&](LPOVERLAPPED overlapped) {
-    return sys_.ReadFile(handle, report.data(), length, nullptr, overlapped);
-  });
+  const Answer<DWORD> read =
+      Overlapped(handle, timeoutMs, message, event, [&](LPOVERLAPPED overlapped) {
+        return sys_.ReadFile(handle, report.data(), length, nullptr, overlapped);
+      });
   if (!read.value) return {std::nullopt, read.failure};
   report.resize(*read.value);
   return {std::move(report), {}};
@@ -251,7 +264,7 @@ Answer<bool> DeviceQueries::WriteOutputReport(HANDLE handle, std::span<const std
   constexpr const char* message = "the device did not take the output report";
   if (sys_.WriteFile == nullptr) return {std::nullopt, {message, "the system lacks WriteFile"}};
   const Answer<DWORD> written =
-      Overlapped(handle, timeoutMs, message, [&](LPOVERLAPPED overlapped) {
+      Overlapped(handle, timeoutMs, message, nullptr, [&](LPOVERLAPPED overlapped) {
         return sys_.WriteFile(handle, report.data(), static_cast<DWORD>(report.size()), nullptr,
                               overlapped);
       });

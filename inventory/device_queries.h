@@ -69,12 +69,17 @@ class DeviceQueries {
   // Sends the bytes, ID byte first, as one output report over the control
   // channel.
   Answer<bool> SetOutputReport(HANDLE handle, std::span<std::uint8_t> report) const;
+  // A manual-reset event for the overlapped requests of a stream of reads or
+  // writes on one handle, each of which takes it in turn (no two at once),
+  // rather than one made and closed per request. Close it with Close.
+  Answer<HANDLE> CreateRequestEvent() const;
   // The next input report the device sends, ID byte first (0 for a device
   // without report IDs), at most `length` bytes (give InputReportByteLength).
   // A timeout is a failure whose code is WAIT_TIMEOUT; the read is cancelled
-  // then, and a report that came meanwhile is the answer after all.
-  Answer<std::vector<std::uint8_t>> ReadInputReport(HANDLE handle, ULONG length,
-                                                    DWORD timeoutMs) const;
+  // then, and a report that came meanwhile is the answer after all. `event`:
+  // one from CreateRequestEvent, or null for one made for this read.
+  Answer<std::vector<std::uint8_t>> ReadInputReport(HANDLE handle, ULONG length, DWORD timeoutMs,
+                                                    HANDLE event = nullptr) const;
   // Writes the bytes, ID byte first, as one output report on the interrupt
   // channel; a timeout fails as ReadInputReport's.
   Answer<bool> WriteOutputReport(HANDLE handle, std::span<const std::uint8_t> report,
@@ -105,9 +110,11 @@ class DeviceQueries {
                                               HANDLE handle, std::uint8_t reportId,
                                               ULONG length) const;
   // One overlapped ReadFile or WriteFile, started by `start`, waited for up
-  // to `timeoutMs` and cancelled after it; the bytes it moved.
+  // to `timeoutMs` and cancelled after it; the bytes it moved. It has ended
+  // when this returns, so `event` (null: one made for it) is free again.
   template <typename Start>
-  Answer<DWORD> Overlapped(HANDLE handle, DWORD timeoutMs, const char* message, Start start) const;
+  Answer<DWORD> Overlapped(HANDLE handle, DWORD timeoutMs, const char* message, HANDLE event,
+                           Start start) const;
 
   const HidServiceTable& sys_;
   const HidLibraryBinding& hid_;

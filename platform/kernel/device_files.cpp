@@ -14,6 +14,7 @@
 #include "platform/kernel/handle_descriptor.h"
 #include "platform/kernel/handle_serials.h"
 #include "platform/kernel/input_framing.h"
+#include "platform/kernel/open_modes.h"
 #include "platform/kernel/pending_requests.h"
 #include "platform/win32/win32.h"
 
@@ -51,6 +52,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwSh
     return INVALID_HANDLE_VALUE;
   }
   NoteHandleOpened(fd);
+  NoteOpenMode(fd, overlapped != 0);
   return HandleForDescriptor(fd);
 }
 

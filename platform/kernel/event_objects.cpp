@@ -13,36 +13,51 @@
 
 namespace {
 
-// By descriptor, the serial of the handle that is an event: a descriptor
-// that was an event and is now a device's has another serial.
-std::mutex eventsMutex;
-std::unordered_map<int, std::uint64_t> events;
+// By descriptor, the serial of the handle that is an event (a descriptor
+// that was an event and is now a device's has another serial) and whether
+// it is set. Only SignalEvent and ClearEvent change an event after it is
+// made, under the lock, so what is kept is the eventfd's state: a change to
+// the state it already has needs no call.
+struct Event {
+  std::uint64_t serial = 0;
+  bool set = false;
+};
 
-// The descriptor of an event that CreateEventA made, else -1.
-int EventDescriptor(HANDLE event) {
-  const int fd = DescriptorForHandle(event);
-  if (fd < 0) return -1;
-  std::lock_guard lock(eventsMutex);
+std::mutex eventsMutex;
+std::unordered_map<int, Event> events;
+
+// The kept state of an event that CreateEventA made (eventsMutex held), else
+// null; its descriptor in `fd`.
+Event* EventFor(HANDLE handle, int& fd) {
+  fd = DescriptorForHandle(handle);
+  if (fd < 0) return nullptr;
   const auto found = events.find(fd);
-  return found != events.end() && found->second == HandleSerial(fd) ? fd : -1;
+  return found != events.end() && found->second.serial == HandleSerial(fd) ? &found->second
+                                                                           : nullptr;
 }
 
 }  // namespace
 
-void SignalEvent(HANDLE event) {
-  const int fd = EventDescriptor(event);
-  if (fd < 0) return;
+void SignalEvent(HANDLE handle) {
+  std::lock_guard lock(eventsMutex);
+  int fd = -1;
+  Event* const event = EventFor(handle, fd);
+  if (event == nullptr || event->set) return;
   const std::uint64_t one = 1;
   // A count already at its maximum fails with EAGAIN: the event is set anyway.
   [[maybe_unused]] const ssize_t written = write(fd, &one, sizeof one);
+  event->set = true;
 }
 
-void ClearEvent(HANDLE event) {
-  const int fd = EventDescriptor(event);
-  if (fd < 0) return;
+void ClearEvent(HANDLE handle) {
+  std::lock_guard lock(eventsMutex);
+  int fd = -1;
+  Event* const event = EventFor(handle, fd);
+  if (event == nullptr || !event->set) return;
   std::uint64_t count = 0;
   // Non-blocking: an event already clear reads EAGAIN.
   [[maybe_unused]] const ssize_t taken = read(fd, &count, sizeof count);
+  event->set = false;
 }
 
 void ForgetEvent(int fd) {
@@ -69,7 +84,7 @@ HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES /*lpEventAttributes*/, BOOL bMa
   NoteHandleOpened(fd);
   std::lock_guard lock(eventsMutex);
   try {
-    events[fd] = HandleSerial(fd);
+    events[fd] = Event{HandleSerial(fd), bInitialState != FALSE};
   } catch (const std::bad_alloc&) {
     NoteHandleClosed(fd);
     close(fd);

@@ -7,7 +7,8 @@
 #include "platform/win32/win32.h"
 
 // Sets or clears an event that CreateEventA made; anything else (a null
-// hEvent, a device handle) is left alone.
+// hEvent, a device handle) is left alone. An event keeps its state beside
+// its eventfd, so setting a set event or clearing a clear one makes no call.
 void SignalEvent(HANDLE event);
 void ClearEvent(HANDLE event);
 

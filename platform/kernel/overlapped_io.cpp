@@ -17,10 +17,12 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/kernel/event_objects.h"
 #include "platform/kernel/handle_descriptor.h"
 #include "platform/kernel/input_framing.h"
+#include "platform/kernel/open_modes.h"
 #include "platform/kernel/pending_requests.h"
 #include "platform/kernel/report_transfer.h"
 
@@ -48,9 +50,14 @@ BOOL StartTransfer(HANDLE handle, TransferKind kind, void* buffer, DWORD length,
                    LPOVERLAPPED overlapped) {
   const int fd = DescriptorForHandle(handle);
   if (fd < 0) return Fail(ERROR_INVALID_HANDLE);
-  const int statusFlags = fcntl(fd, F_GETFL);
-  if (statusFlags < 0) return Fail(ERROR_INVALID_HANDLE);
-  const bool overlappedHandle = (statusFlags & O_NONBLOCK) != 0;
+  bool overlappedHandle;
+  if (const std::optional<bool> opened = OpenedOverlapped(fd)) {
+    overlappedHandle = *opened;
+  } else {
+    const int statusFlags = fcntl(fd, F_GETFL);
+    if (statusFlags < 0) return Fail(ERROR_INVALID_HANDLE);
+    overlappedHandle = (statusFlags & O_NONBLOCK) != 0;
+  }
   // An overlapped handle needs the OVERLAPPED; any other handle, somewhere
   // to say how many bytes moved.
   if (buffer == nullptr && length != 0) return Fail(ERROR_INVALID_PARAMETER);
@@ -67,10 +74,14 @@ BOOL StartTransfer(HANDLE handle, TransferKind kind, void* buffer, DWORD length,
     if (FindPendingRequest(overlapped) != nullptr) return Fail(ERROR_INVALID_PARAMETER);
     overlapped->Internal = STATUS_PENDING;
     overlapped->InternalHigh = 0;
-    ClearEvent(overlapped->hEvent);
   }
   const TransferOutcome outcome = TransferReport(fd, kind, buffer, length, framing);
+  // Windows clears the event as the request starts and sets it as it ends.
+  // Nothing completes a request here but this call or a wait, so the event is
+  // cleared only for a request left pending: one that completes at once
+  // leaves an event already set as it was, and costs no call to the event.
   if (!overlappedHandle || outcome.error != EAGAIN) return Completed(outcome, count, overlapped);
+  if (overlapped != nullptr) ClearEvent(overlapped->hEvent);
 
   std::shared_ptr<PendingRequest> request;
   try {
@@ -135,12 +146,15 @@ BOOL WINAPI GetOverlappedResultEx(HANDLE hFile, LPOVERLAPPED lpOverlapped,
     {
       std::lock_guard lock(request->mutex);
       if (request->finished) return Outcome(lpOverlapped, lpNumberOfBytesTransferred);
-      const TransferOutcome outcome = TransferReport(request->fd, request->kind, request->buffer,
-                                                     request->length, request->framing);
-      if (outcome.error != EAGAIN) {
-        request->Finish(outcome);
-        return Outcome(lpOverlapped, lpNumberOfBytesTransferred);
+      if (request->retried || dwMilliseconds == 0) {
+        const TransferOutcome outcome = TransferReport(request->fd, request->kind, request->buffer,
+                                                       request->length, request->framing);
+        if (outcome.error != EAGAIN) {
+          request->Finish(outcome);
+          return Outcome(lpOverlapped, lpNumberOfBytesTransferred);
+        }
       }
+      request->retried = true;
     }
     *lpNumberOfBytesTransferred = 0;
     if (dwMilliseconds == 0) return Fail(ERROR_IO_INCOMPLETE);

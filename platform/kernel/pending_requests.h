@@ -36,6 +36,10 @@ struct PendingRequest {
 
   std::mutex mutex;
   bool finished = false;  // under mutex
+  // Under mutex: whether a wait has tried the transfer. The call that made
+  // the request has just found nothing there, so a wait with time to spare
+  // first waits for the descriptor rather than trying again at once.
+  bool retried = false;
 
   // Ends the request (under mutex, once): its outcome into the OVERLAPPED,
   // the event set, the request out of the table.

@@ -5,6 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
 const UsbIds Names = UsbIds::Parse(
@@ -61,6 +67,62 @@ TEST(ReportTextTest, JsonForScripts) {
   EXPECT_EQ(fields[2]["state"], "out_of_range");
   EXPECT_TRUE(fields[2]["physical"].is_null());
   EXPECT_FALSE(ReportJson(Report(), Names, false).contains("fields"));
+}
+
+// monitor --json writes each line directly: the same text as the Json value
+// printed by WriteJsonLine, for every kind of field, number and name.
+TEST(ReportTextTest, JsonLineIsTheJsonValuesText) {
+  const UsbIds names = UsbIds::Parse(
+      "HUT 01  Generic Desktop Controls\n\t030  Quote \" and \\ back\n"
+      "\t031  Controls \x01\x1f\x7f\x1b[31m\n\t032  Caf\xc3\xa9 \xe2\x82\xac\n"
+      "\t033  Bad \xff\xfe \xc3 end\n"
+      "HUT 09  Buttons\n\t001  Button 1 (Primary)\n");
+  auto value = [](USAGE usage, LONG logical, std::optional<double> physical, std::string unit,
+                  ValueState state = ValueState::Valid) {
+    DecodedField field;
+    field.ReportId = 3;
+    field.LinkCollection = 2;
+    field.UsagePage = 1;
+    field.Usage = usage;
+    field.LogicalValue = logical;
+    field.PhysicalValue = physical;
+    field.Unit = std::move(unit);
+    field.State = state;
+    return field;
+  };
+  auto usages = [](DecodedKind kind, std::vector<USAGE_AND_PAGE> present) {
+    DecodedField field;
+    field.Kind = kind;
+    field.UsagePage = 9;
+    field.Usages = std::move(present);
+    return field;
+  };
+  const MonitoredReport reports[] = {
+      {0, {}, {}},
+      {18446744073709551615u, {0xFF, 0x00}, {}},
+      {1, {0x03, 0x10}, {value(0x30, 10, 2.54, "cm"), value(0x31, -2147483647 - 1, -0.0, "")}},
+      {2,
+       {0x03},
+       {value(0x32, 7, 1e-7, "caf\xc3\xa9"), value(0x33, 1, 1e21, "\xff\xfe"),
+        value(0x34, 3, 3.0, "\"\\\b\f\n\r\t\x01\x1f\x7f"), value(0x30, 0, 0.1 + 0.2, "\xc3"),
+        value(0x31, 255, std::nullopt, "", ValueState::Null),
+        value(0x32, -1, std::nullopt, "deg", ValueState::OutOfRange),
+        value(0x33, 5, std::numeric_limits<double>::infinity(), "s"),
+        value(0x30, 5, std::numeric_limits<double>::quiet_NaN(), "s"),
+        value(0x34, 4, 4.5, "tab\t then \xc3\xa9 \"")}},
+      {3,
+       {0x01, 0x02},
+       {usages(DecodedKind::Button, {{1, 9}, {0xFFFF, 0xFFFF}}), usages(DecodedKind::Array, {}),
+        usages(DecodedKind::Array, {{0x30, 1}, {0x31, 1}, {0x32, 1}, {0x33, 1}})}},
+  };
+  for (const MonitoredReport& report : reports) {
+    for (const bool decoded : {true, false}) {
+      SCOPED_TRACE(ReportLine(report, names, decoded));
+      std::ostringstream expected;
+      WriteJsonLine(expected, ReportJson(report, names, decoded));
+      EXPECT_EQ(ReportJsonLine(report, names, decoded) + "\n", expected.str());
+    }
+  }
 }
 
 }  // namespace
