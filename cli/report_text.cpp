@@ -19,6 +19,26 @@ std::string Number(double value) {
   return text;
 }
 
+std::string FieldText(const DecodedField& field, const UsbIds& names) {
+  if (field.Kind == DecodedKind::Value) {
+    std::string text =
+        UsageText(names, field.UsagePage, field.Usage) + " " + std::to_string(field.LogicalValue);
+    if (field.State == ValueState::Null) return text + " (null)";
+    if (field.State == ValueState::OutOfRange) return text + " (out of range)";
+    if (field.PhysicalValue && (*field.PhysicalValue != field.LogicalValue || !field.Unit.empty()))
+      text +=
+          " (" + Number(*field.PhysicalValue) + (field.Unit.empty() ? "" : " " + field.Unit) + ")";
+    return text;
+  }
+  std::string text;
+  for (const USAGE_AND_PAGE& usage : field.Usages)
+    text += (text.empty() ? "" : ", ") + UsageText(names, usage.UsagePage, usage.Usage);
+  if (text.empty()) text = field.Kind == DecodedKind::Button ? "no button" : "none";
+  return text;
+}
+
+}  // namespace
+
 const char* KindName(DecodedKind kind) {
   switch (kind) {
     case DecodedKind::Button:
@@ -43,26 +63,6 @@ const char* StateName(ValueState state) {
   return "valid";
 }
 
-std::string FieldText(const DecodedField& field, const UsbIds& names) {
-  if (field.Kind == DecodedKind::Value) {
-    std::string text =
-        UsageText(names, field.UsagePage, field.Usage) + " " + std::to_string(field.LogicalValue);
-    if (field.State == ValueState::Null) return text + " (null)";
-    if (field.State == ValueState::OutOfRange) return text + " (out of range)";
-    if (field.PhysicalValue && (*field.PhysicalValue != field.LogicalValue || !field.Unit.empty()))
-      text +=
-          " (" + Number(*field.PhysicalValue) + (field.Unit.empty() ? "" : " " + field.Unit) + ")";
-    return text;
-  }
-  std::string text;
-  for (const USAGE_AND_PAGE& usage : field.Usages)
-    text += (text.empty() ? "" : ", ") + UsageText(names, usage.UsagePage, usage.Usage);
-  if (text.empty()) text = field.Kind == DecodedKind::Button ? "no button" : "none";
-  return text;
-}
-
-}  // namespace
-
 std::string UsageText(const UsbIds& names, USAGE page, USAGE usage) {
   if (const auto name = NameOf(names, page, usage)) return *name;
   char text[24];
@@ -83,38 +83,6 @@ std::string ReportLine(const MonitoredReport& report, const UsbIds& names, bool 
   for (const DecodedField& field : report.fields)
     fields += (fields.empty() ? "" : "; ") + FieldText(field, names);
   return line + "  | " + TerminalText(fields);
-}
-
-Json ReportJson(const MonitoredReport& report, const UsbIds& names, bool decoded) {
-  Json object = {{"time_us", report.timeUs},
-                 {"report_id", report.bytes.empty() ? 0 : report.bytes.front()},
-                 {"bytes", FormatHexLine(report.bytes)}};
-  if (!decoded) return object;
-  Json fields = Json::array();
-  for (const DecodedField& field : report.fields) {
-    Json entry = {{"kind", KindName(field.Kind)},
-                  {"report_id", field.ReportId},
-                  {"link_collection", field.LinkCollection},
-                  {"usage_page", field.UsagePage}};
-    if (field.Kind == DecodedKind::Value) {
-      entry["usage"] = field.Usage;
-      entry["name"] = Maybe(NameOf(names, field.UsagePage, field.Usage));
-      entry["logical"] = field.LogicalValue;
-      entry["physical"] = Maybe(field.PhysicalValue);
-      entry["unit"] = field.Unit;
-      entry["state"] = StateName(field.State);
-    } else {
-      Json usages = Json::array();
-      for (const USAGE_AND_PAGE& usage : field.Usages)
-        usages.push_back({{"usage_page", usage.UsagePage},
-                          {"usage", usage.Usage},
-                          {"name", Maybe(NameOf(names, usage.UsagePage, usage.Usage))}});
-      entry["usages"] = std::move(usages);
-    }
-    fields.push_back(std::move(entry));
-  }
-  object["fields"] = std::move(fields);
-  return object;
 }
 
 std::string ReportJsonLine(const MonitoredReport& report, const UsbIds& names, bool decoded) {

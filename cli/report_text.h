@@ -32,7 +32,11 @@ std::string UsageText(const UsbIds& names, USAGE page, USAGE usage);
 // (without the decoded fields when `decoded` is false).
 std::string ReportLine(const MonitoredReport& report, const UsbIds& names, bool decoded);
 
-Json ReportJson(const MonitoredReport& report, const UsbIds& names, bool decoded);
-// The text WriteJsonLine prints for ReportJson, without its line end, written
-// without building the Json value: monitor --json makes one per report.
+// "button", "array" or "value", and "valid", "null" or "out_of_range": as
+// scripts see a field's kind and a value's state.
+const char* KindName(DecodedKind kind);
+const char* StateName(ValueState state);
+
+// One JSON object, without its line end, in the text WriteJsonLine prints,
+// written without building a Json value: monitor --json makes one per report.
 std::string ReportJsonLine(const MonitoredReport& report, const UsbIds& names, bool decoded);

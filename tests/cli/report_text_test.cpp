@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/hex_bytes.h"
+
 namespace {
 
 const UsbIds Names = UsbIds::Parse(
@@ -36,6 +38,40 @@ MonitoredReport Report() {
   return {1234567, {0x00, 0x07, 0x0A, 0x80}, {buttons, x, y}};
 }
 
+// The same object built as a Json value, the way every other command's JSON
+// is: what the line written directly must print as.
+Json ReferenceJson(const MonitoredReport& report, const UsbIds& names, bool decoded) {
+  Json object = {{"time_us", report.timeUs},
+                 {"report_id", report.bytes.empty() ? 0 : report.bytes.front()},
+                 {"bytes", FormatHexLine(report.bytes)}};
+  if (!decoded) return object;
+  Json fields = Json::array();
+  for (const DecodedField& field : report.fields) {
+    Json entry = {{"kind", KindName(field.Kind)},
+                  {"report_id", field.ReportId},
+                  {"link_collection", field.LinkCollection},
+                  {"usage_page", field.UsagePage}};
+    if (field.Kind == DecodedKind::Value) {
+      entry["usage"] = field.Usage;
+      entry["name"] = Maybe(names.UsageName(field.UsagePage, field.Usage));
+      entry["logical"] = field.LogicalValue;
+      entry["physical"] = Maybe(field.PhysicalValue);
+      entry["unit"] = field.Unit;
+      entry["state"] = StateName(field.State);
+    } else {
+      Json usages = Json::array();
+      for (const USAGE_AND_PAGE& usage : field.Usages)
+        usages.push_back({{"usage_page", usage.UsagePage},
+                          {"usage", usage.Usage},
+                          {"name", Maybe(names.UsageName(usage.UsagePage, usage.Usage))}});
+      entry["usages"] = std::move(usages);
+    }
+    fields.push_back(std::move(entry));
+  }
+  object["fields"] = std::move(fields);
+  return object;
+}
+
 TEST(ReportTextTest, LineForPeople) {
   EXPECT_EQ(ReportLine(Report(), Names, true),
             "1.234567 s  id 0  00 07 0A 80  | Button 1 (Primary), Button 2 \\x1b[31m, 0x09:0x0007; "
@@ -44,7 +80,7 @@ TEST(ReportTextTest, LineForPeople) {
 }
 
 TEST(ReportTextTest, JsonForScripts) {
-  const Json object = ReportJson(Report(), Names, true);
+  const Json object = Json::parse(ReportJsonLine(Report(), Names, true));
   EXPECT_EQ(object["time_us"], 1234567);
   EXPECT_EQ(object["report_id"], 0);
   EXPECT_EQ(object["bytes"], "00 07 0A 80");
@@ -66,7 +102,7 @@ TEST(ReportTextTest, JsonForScripts) {
                              {"state", "valid"}}));
   EXPECT_EQ(fields[2]["state"], "out_of_range");
   EXPECT_TRUE(fields[2]["physical"].is_null());
-  EXPECT_FALSE(ReportJson(Report(), Names, false).contains("fields"));
+  EXPECT_FALSE(Json::parse(ReportJsonLine(Report(), Names, false)).contains("fields"));
 }
 
 // monitor --json writes each line directly: the same text as the Json value
@@ -119,7 +155,7 @@ TEST(ReportTextTest, JsonLineIsTheJsonValuesText) {
     for (const bool decoded : {true, false}) {
       SCOPED_TRACE(ReportLine(report, names, decoded));
       std::ostringstream expected;
-      WriteJsonLine(expected, ReportJson(report, names, decoded));
+      WriteJsonLine(expected, ReferenceJson(report, names, decoded));
       EXPECT_EQ(ReportJsonLine(report, names, decoded) + "\n", expected.str());
     }
   }
