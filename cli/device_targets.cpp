@@ -225,10 +225,9 @@ TargetResolution ResolveTargets(const DeviceQueries& queries, const std::string&
   return resolution;
 }
 
-std::optional<std::pair<DeviceTarget, HANDLE>> OpenOneTarget(const DeviceQueries& queries,
-                                                             const std::string& text,
-                                                             const CommandReport& report,
-                                                             int& exitCode) {
+std::optional<std::pair<DeviceTarget, HANDLE>> OpenOneTarget(
+    const DeviceQueries& queries, const std::string& text, const CommandReport& report,
+    int& exitCode, OpenFor openFor, const std::function<void()>& beforeOpen) {
   const TargetResolution resolution = ResolveTargets(queries, text, false);
   exitCode = resolution.exitCode;
   if (resolution.targets.empty()) {
@@ -236,7 +235,9 @@ std::optional<std::pair<DeviceTarget, HANDLE>> OpenOneTarget(const DeviceQueries
     return std::nullopt;
   }
   const DeviceTarget& target = resolution.targets.front();
-  const Answer<HANDLE> open = queries.Open(target.path);
+  if (beforeOpen) beforeOpen();
+  const Answer<HANDLE> open =
+      openFor == OpenFor::Reports ? queries.OpenForReports(target.path) : queries.Open(target.path);
   if (!open.value) {
     exitCode =
         report.Fail({FailureCode(open.failure),

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -56,9 +57,14 @@ struct TargetResolution {
 TargetResolution ResolveTargets(const DeviceQueries& queries, const std::string& text,
                                 bool allowAll);
 
-// The one device `text` names, opened. nullopt when there is none or it
-// will not open: the error is reported and `exitCode` says why.
-std::optional<std::pair<DeviceTarget, HANDLE>> OpenOneTarget(const DeviceQueries& queries,
-                                                             const std::string& text,
-                                                             const CommandReport& report,
-                                                             int& exitCode);
+// How a command opens its device: for queries, as the search does, or for
+// reading and writing reports (DeviceQueries::OpenForReports).
+enum class OpenFor { Queries, Reports };
+
+// The one device `text` names, opened; `beforeOpen` (if any) runs between
+// finding it and opening it. nullopt when there is none or it will not open:
+// the error is reported and `exitCode` says why.
+std::optional<std::pair<DeviceTarget, HANDLE>> OpenOneTarget(
+    const DeviceQueries& queries, const std::string& text, const CommandReport& report,
+    int& exitCode, OpenFor openFor = OpenFor::Queries,
+    const std::function<void()>& beforeOpen = {});

@@ -25,27 +25,6 @@ std::uint64_t MicrosecondsSince(Clock::time_point start) {
 
 }  // namespace
 
-std::optional<StreamDevice> OpenStreamDevice(const DeviceQueries& queries,
-                                             const std::string& selector,
-                                             const CommandReport& report, int& exitCode,
-                                             const std::function<void()>& beforeOpen) {
-  const TargetResolution resolution = ResolveTargets(queries, selector, false);
-  if (resolution.targets.empty()) {
-    exitCode = report.Fail(resolution.errors.front());
-    return std::nullopt;
-  }
-  const DeviceTarget& target = resolution.targets.front();
-  std::string name = TargetLabel(target);
-  if (beforeOpen) beforeOpen();
-  const Answer<HANDLE> open = queries.OpenForReports(target.path);
-  if (!open.value) {
-    exitCode = report.Fail(
-        {FailureCode(open.failure), name + ": " + FailureLine(open.failure), ExitDeviceFailed});
-    return std::nullopt;
-  }
-  return StreamDevice{target, std::move(name), *open.value};
-}
-
 std::optional<StreamLimits> ParseStreamLimits(const std::string& count, const std::string& duration,
                                               const std::string& timeout,
                                               const CommandReport& report) {

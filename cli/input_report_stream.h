@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cli/command_report.h"
-#include "cli/device_targets.h"
 #include "inventory/device_queries.h"
 
 struct StreamLimits {
@@ -24,21 +23,6 @@ struct StreamLimits {
 std::optional<StreamLimits> ParseStreamLimits(const std::string& count, const std::string& duration,
                                               const std::string& timeout,
                                               const CommandReport& report);
-
-// The one device a --device selector names, open for reports.
-struct StreamDevice {
-  DeviceTarget target;
-  std::string name;  // for messages
-  HANDLE handle;
-};
-
-// Finds the device and opens it, running `beforeOpen` (if any) in between;
-// nullopt after reporting why not, with the exit code in `exitCode`. The
-// caller closes the handle.
-std::optional<StreamDevice> OpenStreamDevice(const DeviceQueries& queries,
-                                             const std::string& selector,
-                                             const CommandReport& report, int& exitCode,
-                                             const std::function<void()>& beforeOpen = {});
 
 struct StreamResult {
   std::uint64_t reports = 0;

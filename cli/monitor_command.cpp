@@ -23,11 +23,11 @@ int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std:
   // holds 63 reports, a few milliseconds of a fast device.
   const UsbIds* names = nullptr;
   int exitCode = 0;
-  const std::optional<StreamDevice> device = OpenStreamDevice(
-      queries, options.device, report, exitCode, [&names] { names = &InstalledUsbIds(); });
-  if (!device) return exitCode;
-  const std::string& name = device->name;
-  const HANDLE handle = device->handle;
+  const auto opened = OpenOneTarget(queries, options.device, report, exitCode, OpenFor::Reports,
+                                    [&names] { names = &InstalledUsbIds(); });
+  if (!opened) return exitCode;
+  const std::string name = TargetLabel(opened->first);
+  const HANDLE handle = opened->second;
   const Answer<HIDP_CAPS> caps = queries.Capabilities(handle);
   if (!caps.value || caps.value->InputReportByteLength == 0) {
     queries.Close(handle);

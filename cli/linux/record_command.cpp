@@ -39,11 +39,11 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;
 
   int exitCode = 0;
-  const std::optional<StreamDevice> opened =
-      OpenStreamDevice(queries, options.device, report, exitCode);
+  const auto opened = OpenOneTarget(queries, options.device, report, exitCode, OpenFor::Reports);
   if (!opened) return exitCode;
-  const std::string& name = opened->name;
-  HANDLE handle = opened->handle;
+  const std::string& path = opened->first.path;
+  const std::string name = TargetLabel(opened->first);
+  HANDLE handle = opened->second;
   const auto fail = [&](const Failure& failure) {
     queries.Close(handle);
     return report.Fail(
@@ -56,7 +56,7 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
   device.vendorId = attributes.value->VendorID;
   device.productId = attributes.value->ProductID;
   device.version = attributes.value->VersionNumber;
-  const InterfaceFacts facts = ReadInterfaceFacts(opened->target.path);
+  const InterfaceFacts facts = ReadInterfaceFacts(path);
   // The kernel's own number, whatever the bus; virtual where the system gives none.
   device.bus = facts.busNumber && *facts.busNumber <= 0xFFFF
                    ? static_cast<vbench::Bus>(*facts.busNumber)
@@ -102,7 +102,7 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
     // all at once. A device that starts its reports at the open starts them
     // again.
     queries.Close(handle);
-    const Answer<HANDLE> reopened = queries.OpenForReports(opened->target.path);
+    const Answer<HANDLE> reopened = queries.OpenForReports(path);
     if (!reopened.value)
       return report.Fail({FailureCode(reopened.failure),
                           name + ": " + FailureLine(reopened.failure), ExitDeviceFailed});
