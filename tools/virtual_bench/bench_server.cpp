@@ -499,12 +499,22 @@ void BenchServer::Mount(const std::string& root) {
 void BenchServer::Serve() {
   fuse_buf buffer{};
   pollfd waits[2] = {{fuse_session_fd(session_), POLLIN, 0}, {stopEvent_, POLLIN, 0}};
+  // Once stopped, the requests the kernel has already passed on are still
+  // answered (a read that waits then ends with EIO, as Stop() says), rather
+  // than failed by the connection's abort; a few, so that a busy client
+  // cannot hold the stop up.
+  std::optional<int> leftToAnswer;
   for (;;) {
-    if (poll(waits, 2, -1) < 0) {
+    const int ready = leftToAnswer ? poll(waits, 1, 0) : poll(waits, 2, -1);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (waits[1].revents != 0) break;
+    if (!leftToAnswer && waits[1].revents != 0) {
+      leftToAnswer = 64;
+      continue;
+    }
+    if (leftToAnswer && (ready == 0 || (*leftToAnswer)-- == 0)) break;
     if (waits[0].revents & (POLLERR | POLLHUP | POLLNVAL)) break;
     if (!(waits[0].revents & POLLIN)) continue;
     const int received = fuse_session_receive_buf(session_, &buffer);
