@@ -30,10 +30,16 @@ if(NOT EXISTS ${CMAKE_BINARY_DIR}/${HIDBENCH_INSTALL_PRIVATE_LIBDIR})
   unset(_hidbench_private_parent)
 endif()
 
+#
+# NO_PRIVATE_LIBRARIES: a program that uses neither (the virtual bench) goes
+# into bin as it is, with no RUNPATH to a folder it has nothing in.
 function(hidbench_install_program target)
-  set_target_properties(${target} PROPERTIES
-    BUILD_WITH_INSTALL_RPATH ON
-    INSTALL_RPATH "${HIDBENCH_INSTALL_RPATH}")
+  cmake_parse_arguments(ARG "NO_PRIVATE_LIBRARIES" "" "" ${ARGN})
+  if(NOT ARG_NO_PRIVATE_LIBRARIES)
+    set_target_properties(${target} PROPERTIES
+      BUILD_WITH_INSTALL_RPATH ON
+      INSTALL_RPATH "${HIDBENCH_INSTALL_RPATH}")
+  endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
