@@ -47,6 +47,7 @@ for rule in /etc/udev/rules.d/70-hidbench-*.rules; do
   [[ -e "$rule" ]] && skip "$rule exists already, and purging the package would remove it"
 done
 
+build_started=$(mktemp /tmp/hidbench-package-build-XXXXXX)
 deb=$(tools/build-package.sh | tail -n 1)
 # The program whose window the installed one must look like comes from the
 # normal build, and so does the virtual display (no part of the package).
@@ -55,6 +56,7 @@ cmake --build build --target hidbench hidbench-virtual-display >/dev/null
 echo "package check: $deb"
 
 work_dir=$(mktemp -d /tmp/hidbench-package-XXXXXX)
+mv "$build_started" "$work_dir/build-started"
 background_pids=()
 installed=0
 cleanup() {
@@ -91,6 +93,13 @@ for path in /usr/bin/hidbench \
   /usr/share/doc/hidbench/copyright; do
   grep -qx "$path" "$work_dir/contents" || fail "the package lacks $path"
 done
+# The package build builds what the package holds and nothing else: every
+# program or shared object it made this time is in the package (a build that
+# found everything up to date made none).
+while read -r built; do
+  grep -q "/${built##*/}\$" "$work_dir/contents" ||
+    fail "the package build built $built, which the package does not hold"
+done < <(find build-deb/bin build-deb/lib -type f -newer "$work_dir/build-started" 2>/dev/null)
 # Nothing of ours in the public library directories.
 if grep -E "^/usr/lib/($multiarch/)?[^/]+\.so" "$work_dir/contents"; then
   fail "the package puts shared objects where every program's loader looks"
