@@ -30,15 +30,30 @@ if(NOT EXISTS ${CMAKE_BINARY_DIR}/${HIDBENCH_INSTALL_PRIVATE_LIBDIR})
   unset(_hidbench_private_parent)
 endif()
 
+#
+# NO_PRIVATE_LIBRARIES: a program that uses neither (the virtual bench) goes
+# into bin as it is, with no RUNPATH to a folder it has nothing in.
+# Every target an installation holds, so that a build for the package builds
+# those and nothing else (the target hidbench_installed_targets, made in
+# packaging/; tools/build-package.sh).
+function(hidbench_installed target)
+  set_property(GLOBAL APPEND PROPERTY HIDBENCH_INSTALLED_TARGETS ${target})
+endfunction()
+
 function(hidbench_install_program target)
-  set_target_properties(${target} PROPERTIES
-    BUILD_WITH_INSTALL_RPATH ON
-    INSTALL_RPATH "${HIDBENCH_INSTALL_RPATH}")
+  cmake_parse_arguments(ARG "NO_PRIVATE_LIBRARIES" "" "" ${ARGN})
+  hidbench_installed(${target})
+  if(NOT ARG_NO_PRIVATE_LIBRARIES)
+    set_target_properties(${target} PROPERTIES
+      BUILD_WITH_INSTALL_RPATH ON
+      INSTALL_RPATH "${HIDBENCH_INSTALL_RPATH}")
+  endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
 # Installs one of the private shared objects next to the other.
 function(hidbench_install_private_library target)
+  hidbench_installed(${target})
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${target} LIBRARY DESTINATION ${HIDBENCH_INSTALL_PRIVATE_LIBDIR})
 endfunction()

@@ -39,6 +39,9 @@ test_packages=(
   # The package check and the kernel bench run udev's own rules engine.
   udev acl
   g++-mingw-w64-x86-64 g++-mingw-w64-i686-posix googletest wine wine64 fonts-wine
+  # The docs' command lines run as written (tests/docs): they read a manual
+  # page with man and a JSON list with jq.
+  man-db jq
 )
 
 case "$1" in

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package, inspects it, installs it on this machine, starts
-# the installed program from its desktop entry's Exec line on a virtual X
-# display against the virtual bench, searches, sends one feature report and
-# saves a screenshot; grants a device with hidbench-cli allow (and the
+# Builds the Debian package, inspects it, installs it on this machine, replays
+# a recording with the installed virtual bench and records it back with the
+# installed hidbench-cli, starts the installed program from its desktop
+# entry's Exec line on a virtual X display against the virtual bench,
+# searches, sends one feature report and saves a screenshot; grants a device with hidbench-cli allow (and the
 # station mode), uses it, revokes it; then purges the package and checks that
 # nothing of it is left, neither the rules allow wrote nor the group. Whatever happens in between, the package is purged on the way out,
 # so that no run leaves the machine changed.
@@ -46,14 +47,16 @@ for rule in /etc/udev/rules.d/70-hidbench-*.rules; do
   [[ -e "$rule" ]] && skip "$rule exists already, and purging the package would remove it"
 done
 
+build_started=$(mktemp /tmp/hidbench-package-build-XXXXXX)
 deb=$(tools/build-package.sh | tail -n 1)
-# The virtual bench comes from the normal build (it is no part of the package),
-# and so does the program whose window the installed one must look like.
+# The program whose window the installed one must look like comes from the
+# normal build, and so does the virtual display (no part of the package).
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target hidbench-virtual hidbench hidbench-virtual-display >/dev/null
+cmake --build build --target hidbench hidbench-virtual-display >/dev/null
 echo "package check: $deb"
 
 work_dir=$(mktemp -d /tmp/hidbench-package-XXXXXX)
+mv "$build_started" "$work_dir/build-started"
 background_pids=()
 installed=0
 cleanup() {
@@ -77,6 +80,7 @@ for path in /usr/bin/hidbench \
   "/usr/lib/$multiarch/hidbench/libhid.so" \
   "/usr/lib/$multiarch/hidbench/libhidbench_kernel_state.so" \
   /usr/bin/hidbench-cli \
+  /usr/bin/hidbench-virtual \
   "/usr/lib/$multiarch/hidbench/hidbench-hid-class" \
   /usr/share/applications/io.github.hidbench.hidbench.desktop \
   /usr/share/metainfo/io.github.hidbench.hidbench.metainfo.xml \
@@ -84,19 +88,33 @@ for path in /usr/bin/hidbench \
   /usr/share/icons/hicolor/256x256/apps/io.github.hidbench.hidbench.png \
   /usr/share/icons/hicolor/16x16/apps/io.github.hidbench.hidbench.png \
   /usr/share/man/man1/hidbench.1.gz \
+  /usr/share/man/man1/hidbench-cli.1.gz \
+  /usr/share/man/man1/hidbench-virtual.1.gz \
   /usr/share/doc/hidbench/copyright; do
   grep -qx "$path" "$work_dir/contents" || fail "the package lacks $path"
 done
+# The package build builds what the package holds and nothing else: every
+# program or shared object it made this time is in the package (a build that
+# found everything up to date made none).
+while read -r built; do
+  grep -q "/${built##*/}\$" "$work_dir/contents" ||
+    fail "the package build built $built, which the package does not hold"
+done < <(find build-deb/bin build-deb/lib -type f -newer "$work_dir/build-started" 2>/dev/null)
 # Nothing of ours in the public library directories.
 if grep -E "^/usr/lib/($multiarch/)?[^/]+\.so" "$work_dir/contents"; then
   fail "the package puts shared objects where every program's loader looks"
 fi
+# The kernel bench's uhid server stays out: it needs root, and the kernel's
+# own drivers take what it replays as real input (a keyboard's recording types).
+grep -qx "/usr/bin/hidbench-uhid" "$work_dir/contents" && fail "the package ships hidbench-uhid"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ "$depends" == *libqt6widgets6* ]] || fail "Depends was not computed from the binaries"
 # The window's layout is measured with the look-alikes of its Windows fonts
 # (platform/widgets/qt/qt_application_backend.cpp); without them its labels
 # are clipped, so the package must bring the packages they come from.
 depend_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g')
+# A normal user's virtual bench mounts through fuse3's setuid fusermount3.
+grep -qx fuse3 <<<"$depend_names" || fail "Depends lacks fuse3, which hidbench-virtual mounts with ($depends)"
 for family in "Liberation Sans" "Manrope"; do
   font_file=$(fc-match -f '%{file}' "$family:style=Regular")
   font_package=$(dpkg-query -S "$font_file" | cut -d: -f1)
@@ -117,9 +135,14 @@ lintian_status=0
 lintian --fail-on error "$deb" >"$work_dir/lintian.log" 2>&1 || lintian_status=$?
 grep -v "^running with root privileges" "$work_dir/lintian.log" || true
 [[ $lintian_status -eq 0 ]] || fail "lintian reports errors"
-if [[ "$(file "$work_dir/tree/usr/bin/hidbench")" == *"not stripped"* ]]; then
-  fail "/usr/bin/hidbench is not stripped"
-fi
+for program in hidbench hidbench-cli hidbench-virtual; do
+  if [[ "$(file "$work_dir/tree/usr/bin/$program")" == *"not stripped"* ]]; then
+    fail "/usr/bin/$program is not stripped"
+  fi
+done
+# Nothing of the package runs with its owner's rights: no setuid or setgid file.
+setid=$(find "$work_dir/tree" -type f -perm /6000)
+[[ -z "$setid" ]] || fail "the package has setuid or setgid files: $setid"
 
 # --- Installed --------------------------------------------------------------
 installed=1
@@ -137,16 +160,40 @@ exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/io.github.hidbench.hidb
 [[ "$(command -v "${exec_line%% *}")" == /usr/bin/hidbench ]] ||
   fail "the desktop entry's Exec line does not start /usr/bin/hidbench"
 
+# Starts the installed virtual bench on the devices file $1 at the root $2, as
+# the calling user, and waits until it serves.
+start_installed_bench() {
+  local log=$2.log
+  /usr/bin/hidbench-virtual "$1" "$2" >"$log" 2>&1 &
+  background_pids+=($!)
+  for _ in $(seq 100); do grep -qx ready "$log" && break; sleep 0.1; done
+  if ! grep -qx ready "$log"; then
+    skip "the virtual bench cannot run here (FUSE): $(cat "$log")"
+  fi
+}
+
+# Record here, replay there, with the package alone: the installed bench
+# replays a recording, and the installed hidbench-cli records it back with
+# the same input reports, byte for byte and in order.
+recording=tools/virtual_bench/sample-recording.hid
+replay_root=$work_dir/replay
+start_installed_bench "$recording" "$replay_root"
+report_count=$(grep -c '^E:' "$recording")
+HIDBENCH_SYSFS=$replay_root/sys HIDBENCH_DEV=$replay_root/dev timeout 60 \
+  /usr/bin/hidbench-cli record --device 0 --count "$report_count" -o "$work_dir/replayed.json" \
+  2>"$work_dir/record.log" || fail "the installed hidbench-cli could not record the replay: $(cat "$work_dir/record.log")"
+recorded=$(python3 -c 'import json,sys
+for report in json.load(open(sys.argv[1]))["devices"][0]["inputReports"]: print(report["bytes"].lower())' \
+  "$work_dir/replayed.json")
+sent=$(sed -n 's/^E: [0-9.]* [0-9]* //p' "$recording" | tr 'A-F' 'a-f')
+[[ "$recorded" == "$sent" ]] ||
+  fail "the replayed reports came back as"$'\n'"$recorded"$'\n'"not as recorded:"$'\n'"$sent"
+
 bench_root=$work_dir/bench
 # Two USB devices of the sample bench that answer everything: a search meets no failure.
 python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))[:2]))' \
   tools/virtual_bench/sample-devices.json >"$work_dir/devices.json"
-build/bin/hidbench-virtual "$work_dir/devices.json" "$bench_root" >"$work_dir/bench.log" 2>&1 &
-background_pids+=($!)
-for _ in $(seq 100); do grep -qx ready "$work_dir/bench.log" && break; sleep 0.1; done
-if ! grep -qx ready "$work_dir/bench.log"; then
-  skip "the virtual bench cannot run here (FUSE): $(cat "$work_dir/bench.log")"
-fi
+start_installed_bench "$work_dir/devices.json" "$bench_root"
 
 source tools/virtual_display/virtual-display.sh
 start_virtual_display build/bin/hidbench-virtual-display "$work_dir" ||
@@ -245,4 +292,4 @@ for left_rule in "$rules"/70-hidbench-*.rules; do
 done
 [[ -e /var/lib/hidbench ]] && fail "purging left /var/lib/hidbench"
 dpkg-query -W hidbench >/dev/null 2>&1 && fail "dpkg still knows hidbench"
-echo "package check: passed (built, inspected, installed, searched, allowed, revoked, purged)"
+echo "package check: passed (built, inspected, installed, replayed, searched, allowed, revoked, purged)"
