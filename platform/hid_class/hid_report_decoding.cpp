@@ -9,7 +9,10 @@
 // is a buffer too small to hold it.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/hid_class/hid_exports.h"
@@ -18,8 +21,16 @@
 
 namespace {
 
-bool ValidType(HIDP_REPORT_TYPE type) {
-  return type == HidP_Input || type == HidP_Output || type == HidP_Feature;
+// The report type the caller passed, if it is one of the three. A caller can
+// pass any number there, and reading a number outside the enumeration's
+// values as the enumeration is undefined: its bytes are read as an integer
+// and checked before they are taken as a type.
+std::optional<HIDP_REPORT_TYPE> KnownType(const HIDP_REPORT_TYPE& passed) {
+  std::underlying_type_t<HIDP_REPORT_TYPE> number{};
+  static_assert(sizeof number == sizeof passed);
+  std::memcpy(&number, &passed, sizeof number);
+  if (number != HidP_Input && number != HidP_Output && number != HidP_Feature) return std::nullopt;
+  return static_cast<HIDP_REPORT_TYPE>(number);
 }
 
 USHORT ByteLength(const ReportDescriptorSummary& summary, HIDP_REPORT_TYPE type) {
@@ -40,16 +51,18 @@ struct ReportCall {
   std::span<const std::uint8_t> report;
   NTSTATUS status = HIDP_STATUS_SUCCESS;
 
-  ReportCall(PHIDP_PREPARSED_DATA preparsed, HIDP_REPORT_TYPE type, const CHAR* bytes, ULONG length)
+  ReportCall(PHIDP_PREPARSED_DATA preparsed, const HIDP_REPORT_TYPE& passedType, const CHAR* bytes,
+             ULONG length)
       : data(FindPreparsedData(preparsed)) {
+    const std::optional<HIDP_REPORT_TYPE> type = KnownType(passedType);
     if (data == nullptr) {
       status = HIDP_STATUS_INVALID_PREPARSED_DATA;
-    } else if (!ValidType(type)) {
+    } else if (!type) {
       status = HIDP_STATUS_INVALID_REPORT_TYPE;
-    } else if (bytes == nullptr || length == 0 || length != ByteLength(data->summary, type)) {
+    } else if (bytes == nullptr || length == 0 || length != ByteLength(data->summary, *type)) {
       status = HIDP_STATUS_INVALID_REPORT_LENGTH;
     } else {
-      controls = &data->controls[type];
+      controls = &data->controls[*type];
       report = std::span(reinterpret_cast<const std::uint8_t*>(bytes), length);
     }
   }
@@ -137,13 +150,14 @@ NTSTATUS FindValue(const ReportCall& call, USAGE page, USHORT linkCollection, US
 }
 
 template <typename Caps, typename Convert>
-NTSTATUS GetCaps(HIDP_REPORT_TYPE type, Caps* caps, PUSHORT length, PHIDP_PREPARSED_DATA preparsed,
-                 bool buttons, Convert convert) {
+NTSTATUS GetCaps(const HIDP_REPORT_TYPE& passedType, Caps* caps, PUSHORT length,
+                 PHIDP_PREPARSED_DATA preparsed, bool buttons, Convert convert) {
   const auto data = FindPreparsedData(preparsed);
   if (data == nullptr) return HIDP_STATUS_INVALID_PREPARSED_DATA;
-  if (!ValidType(type)) return HIDP_STATUS_INVALID_REPORT_TYPE;
+  const std::optional<HIDP_REPORT_TYPE> type = KnownType(passedType);
+  if (!type) return HIDP_STATUS_INVALID_REPORT_TYPE;
   if (length == nullptr) return HIDP_STATUS_BUFFER_TOO_SMALL;
-  const auto& controls = buttons ? data->controls[type].Buttons : data->controls[type].Values;
+  const auto& controls = buttons ? data->controls[*type].Buttons : data->controls[*type].Values;
   const std::size_t room = caps != nullptr ? *length : 0;
   const std::size_t given = std::min(room, controls.size());
   for (std::size_t i = 0; i < given; ++i) caps[i] = convert(controls[i]);

@@ -3,6 +3,7 @@
 // and the status each misuse gets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,124 @@ TEST_F(HidReportDecodingTest, ReadsButtonsAndValuesOrSaysWhyNot) {
   EXPECT_EQ(getButtonCaps_(badType, caps, &room, preparsed_), HIDP_STATUS_INVALID_REPORT_TYPE);
   EXPECT_EQ(getValueCaps_(HidP_Input, nullptr, nullptr, badData),
             HIDP_STATUS_INVALID_PREPARSED_DATA);
+}
+
+// Every misuse of the calls that read a report or the controls (a report
+// type outside the three, preparsed data that is not the library's, no
+// report or one of the wrong length, nowhere to write the answer) is an
+// error status, never a crash or undefined behaviour. The sanitizer build
+// runs this table.
+TEST_F(HidReportDecodingTest, EveryMisuseIsAnErrorStatus) {
+  std::vector<CHAR> two = {0x02, 0x05, char(0xFE), 0x00, 0x00, 0x00};
+  std::vector<CHAR> huge(1u << 16, 0x02);
+  PHIDP_PREPARSED_DATA freed = nullptr;
+  ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(handle_, &freed));
+  ASSERT_TRUE(HidLibrary.HidD_FreePreparsedData(freed));
+  int local = 0;
+  const auto foreign = reinterpret_cast<PHIDP_PREPARSED_DATA>(&local);
+  const auto aHandle = reinterpret_cast<PHIDP_PREPARSED_DATA>(handle_);
+
+  // The type is passed as the number a caller may put there, any at all, and
+  // never held in a variable of the enumeration, which could not hold it.
+  const auto type = [](ULONG number) { return static_cast<HIDP_REPORT_TYPE>(number); };
+  const struct {
+    const char* what;
+    ULONG type;
+    PHIDP_PREPARSED_DATA data;
+    CHAR* report;
+    ULONG length;
+    bool answerRoom;
+    NTSTATUS status;
+  } misuses[] = {
+      {"type 3", 3, preparsed_, two.data(), 6, true, HIDP_STATUS_INVALID_REPORT_TYPE},
+      {"type 7", 7, preparsed_, two.data(), 6, true, HIDP_STATUS_INVALID_REPORT_TYPE},
+      {"type 0x80000000", 0x80000000u, preparsed_, two.data(), 6, true,
+       HIDP_STATUS_INVALID_REPORT_TYPE},
+      {"type 0xFFFFFFFF", 0xFFFFFFFFu, preparsed_, two.data(), 6, true,
+       HIDP_STATUS_INVALID_REPORT_TYPE},
+      {"no preparsed data", HidP_Input, nullptr, two.data(), 6, true,
+       HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"freed preparsed data", HidP_Input, freed, two.data(), 6, true,
+       HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"foreign preparsed data", HidP_Input, foreign, two.data(), 6, true,
+       HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"a handle for preparsed data", HidP_Input, aHandle, two.data(), 6, true,
+       HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"a bad type and bad data", 7, foreign, nullptr, 0, false,
+       HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"no report", HidP_Input, preparsed_, nullptr, 6, true, HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"length 0", HidP_Input, preparsed_, two.data(), 0, true, HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"length 1", HidP_Input, preparsed_, two.data(), 1, true, HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"one byte short", HidP_Input, preparsed_, two.data(), 5, true,
+       HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"one byte long", HidP_Input, preparsed_, huge.data(), 7, true,
+       HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"length 0xFFFF", HidP_Input, preparsed_, huge.data(), 0xFFFF, true,
+       HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"length 0xFFFFFFFF", HidP_Input, preparsed_, two.data(), 0xFFFFFFFFu, true,
+       HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"no reports of the type", HidP_Output, preparsed_, two.data(), 6, true,
+       HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"nowhere to write the answer", HidP_Input, preparsed_, two.data(), 6, false,
+       HIDP_STATUS_BUFFER_TOO_SMALL},
+  };
+  // Buttons 1 to 3 and the velocity are in report 2.
+  for (const auto& m : misuses) {
+    SCOPED_TRACE(m.what);
+    USAGE usages[4]{};
+    USAGE_AND_PAGE pressed[4]{};
+    ULONG room = 4, roomEx = 4, raw = 0;
+    LONG scaled = 0;
+    const std::pair<const char*, std::function<NTSTATUS()>> calls[] = {
+        {"HidP_GetUsages",
+         [&] {
+           return getUsages_(type(m.type), 9, 0, m.answerRoom ? usages : nullptr,
+                             m.answerRoom ? &room : nullptr, m.data, m.report, m.length);
+         }},
+        {"HidP_GetUsagesEx",
+         [&] {
+           return getUsagesEx_(type(m.type), 0, m.answerRoom ? pressed : nullptr,
+                               m.answerRoom ? &roomEx : nullptr, m.data, m.report, m.length);
+         }},
+        {"HidP_GetUsageValue",
+         [&] {
+           return getUsageValue_(type(m.type), 1, 0, 0x40, m.answerRoom ? &raw : nullptr, m.data,
+                                 m.report, m.length);
+         }},
+        {"HidP_GetScaledUsageValue",
+         [&] {
+           return getScaled_(type(m.type), 1, 0, 0x40, m.answerRoom ? &scaled : nullptr, m.data,
+                             m.report, m.length);
+         }},
+    };
+    for (const auto& [name, call] : calls) EXPECT_EQ(call(), m.status) << name;
+  }
+
+  // The capability calls take no report: the type, the data and the room.
+  const struct {
+    const char* what;
+    ULONG type;
+    PHIDP_PREPARSED_DATA data;
+    bool lengthGiven;
+    NTSTATUS status;
+  } capsMisuses[] = {
+      {"type 7", 7, preparsed_, true, HIDP_STATUS_INVALID_REPORT_TYPE},
+      {"type 0xFFFFFFFF", 0xFFFFFFFFu, preparsed_, true, HIDP_STATUS_INVALID_REPORT_TYPE},
+      {"freed preparsed data", HidP_Input, freed, true, HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"foreign preparsed data", HidP_Input, foreign, true, HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"no length", HidP_Input, preparsed_, false, HIDP_STATUS_BUFFER_TOO_SMALL},
+  };
+  for (const auto& m : capsMisuses) {
+    SCOPED_TRACE(m.what);
+    HIDP_BUTTON_CAPS buttons[4]{};
+    HIDP_VALUE_CAPS values[4]{};
+    USHORT room = 4;
+    EXPECT_EQ(getButtonCaps_(type(m.type), buttons, m.lengthGiven ? &room : nullptr, m.data),
+              m.status);
+    room = 4;
+    EXPECT_EQ(getValueCaps_(type(m.type), values, m.lengthGiven ? &room : nullptr, m.data),
+              m.status);
+  }
 }
 
 }  // namespace
