@@ -25,7 +25,8 @@ std::string FieldText(const DecodedField& field, const UsbIds& names) {
         UsageText(names, field.UsagePage, field.Usage) + " " + std::to_string(field.LogicalValue);
     if (field.State == ValueState::Null) return text + " (null)";
     if (field.State == ValueState::OutOfRange) return text + " (out of range)";
-    if (field.PhysicalValue && (*field.PhysicalValue != field.LogicalValue || !field.Unit.empty()))
+    if (field.PhysicalValue &&
+        (*field.PhysicalValue != static_cast<double>(field.LogicalValue) || !field.Unit.empty()))
       text +=
           " (" + Number(*field.PhysicalValue) + (field.Unit.empty() ? "" : " " + field.Unit) + ")";
     return text;

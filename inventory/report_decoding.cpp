@@ -58,24 +58,26 @@ USAGE MaxUsage(const HIDP_BUTTON_CAPS& c) {
   return c.IsRange ? c.Range.UsageMax : c.NotRange.Usage;
 }
 
-// A value's bits as a number: signed when its logical minimum is negative.
-LONG Logical(const HIDP_VALUE_CAPS& caps, ULONG bits) {
-  if (caps.LogicalMin >= 0 || caps.BitSize == 0 || caps.BitSize >= 32)
-    return static_cast<LONG>(bits);
+// A value's bits as a number, as Windows' parser takes them: signed when the
+// logical minimum is negative, else unsigned, so that a 32-bit field with a
+// minimum of 0 reads 0xFFFFFFFF as 4294967295 (above any maximum its LONG
+// caps can give, so out of range), never as -1.
+std::int64_t Logical(const HIDP_VALUE_CAPS& caps, ULONG bits) {
+  if (caps.LogicalMin >= 0 || caps.BitSize == 0) return bits;
+  if (caps.BitSize >= 32) return static_cast<std::int32_t>(bits);
   const ULONG mask = (1u << caps.BitSize) - 1;
   const ULONG sign = 1u << (caps.BitSize - 1);
-  return static_cast<LONG>(static_cast<std::int64_t>((bits & mask) ^ sign) -
-                           static_cast<std::int64_t>(sign));
+  return static_cast<std::int64_t>((bits & mask) ^ sign) - static_cast<std::int64_t>(sign);
 }
 
-double Physical(const HIDP_VALUE_CAPS& caps, LONG logical) {
+double Physical(const HIDP_VALUE_CAPS& caps, std::int64_t logical) {
   double low = caps.PhysicalMin, high = caps.PhysicalMax;
   // No physical extent: the logical one.
   if (caps.PhysicalMin == 0 && caps.PhysicalMax == 0) {
     low = caps.LogicalMin;
     high = caps.LogicalMax;
   }
-  double value = logical;
+  double value = static_cast<double>(logical);
   if (caps.LogicalMax > caps.LogicalMin)
     value = low + (static_cast<double>(logical) - caps.LogicalMin) * (high - low) /
                       (static_cast<double>(caps.LogicalMax) - caps.LogicalMin);

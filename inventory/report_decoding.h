@@ -40,7 +40,8 @@ struct DecodedField {
   USAGE Usage = 0;
   std::vector<USAGE_AND_PAGE> Usages;
   // Values only.
-  LONG LogicalValue = 0;  // signed when the logical minimum is negative
+  // Signed when the logical minimum is negative, else unsigned (up to 32 bits).
+  std::int64_t LogicalValue = 0;
   ValueState State = ValueState::Valid;
   // The logical value mapped onto the physical extent (the logical one where
   // the descriptor gives none) and multiplied by ten to the unit exponent;

@@ -42,12 +42,17 @@ std::string Describe(const DecodedField& f) {
   return text + " -> " + physical + (f.Unit.empty() ? "" : " " + f.Unit);
 }
 
+// A touch screen's 32-bit Scan Time, whose logical minimum is 0.
+constexpr const char* ScanTime =
+    "05 0D 09 04 A1 01 09 56 15 00 27 FF FF FF 7F 75 20 95 01 81 02 C0";
+
 class ReportDecodingTest : public VirtualBenchTest {
  protected:
   void SetUp() override {
     if (!StartBench("[" + Device(1, test_descriptors::BootMouse) + "," +
                     Device(2, test_descriptors::BootKeyboard) + "," +
-                    Device(3, test_descriptors::DecodingJoystick) + "]"))
+                    Device(3, test_descriptors::DecodingJoystick) + "," + Device(4, ScanTime) +
+                    "]"))
       return;
     ASSERT_TRUE(BindHidLibrary().SearchEnabled) << "libhid.so not found on LD_LIBRARY_PATH";
   }
@@ -104,6 +109,14 @@ TEST_F(ReportDecodingTest, DecodesButtonsArraysAndValuesWithTheirUnits) {
        {"button #2 lc0 page 9: 9/1 9/3", "value #2 lc0 page 1 usage 64 = -2 -> -2 cm/s"}},
       // A report ID the device does not describe.
       {3, {0x07, 0x00, 0x00, 0x00, 0x00, 0x00}, {}},
+      // 32 bits under a logical minimum of 0 are unsigned: bit 31 set is past
+      // the maximum, not negative.
+      {4,
+       {0x00, 0xFF, 0xFF, 0xFF, 0xFF},
+       {"value #0 lc0 page 13 usage 86 = 4294967295 out of range"}},
+      {4,
+       {0x00, 0xFF, 0xFF, 0xFF, 0x7F},
+       {"value #0 lc0 page 13 usage 86 = 2147483647 -> 2.14748e+09"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("node " + std::to_string(c.node) + ", report ID " + std::to_string(c.report[0]));
