@@ -45,6 +45,10 @@ std::string Describe(const DecodedField& f) {
 // A touch screen's 32-bit Scan Time, whose logical minimum is 0.
 constexpr const char* ScanTime =
     "05 0D 09 04 A1 01 09 56 15 00 27 FF FF FF 7F 75 20 95 01 81 02 C0";
+// A keyboard whose Usage Page comes after the Usage Minimum and Maximum it
+// applies to (a Primax keyboard's layout).
+constexpr const char* PageAfterUsages =
+    "05 01 09 06 A1 01 15 00 26 FF 00 05 08 19 00 2A FF 00 05 07 75 08 95 01 81 00 C0";
 
 class ReportDecodingTest : public VirtualBenchTest {
  protected:
@@ -52,7 +56,7 @@ class ReportDecodingTest : public VirtualBenchTest {
     if (!StartBench("[" + Device(1, test_descriptors::BootMouse) + "," +
                     Device(2, test_descriptors::BootKeyboard) + "," +
                     Device(3, test_descriptors::DecodingJoystick) + "," + Device(4, ScanTime) +
-                    "]"))
+                    "," + Device(5, PageAfterUsages) + "]"))
       return;
     ASSERT_TRUE(BindHidLibrary().SearchEnabled) << "libhid.so not found on LD_LIBRARY_PATH";
   }
@@ -117,6 +121,8 @@ TEST_F(ReportDecodingTest, DecodesButtonsArraysAndValuesWithTheirUnits) {
       {4,
        {0x00, 0xFF, 0xFF, 0xFF, 0x7F},
        {"value #0 lc0 page 13 usage 86 = 2147483647 -> 2.14748e+09"}},
+      // The Usage Page in force at the main item names the keys: A, not an LED.
+      {5, {0x00, 0x04}, {"array #0 lc0 page 7: 7/4"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("node " + std::to_string(c.node) + ", report ID " + std::to_string(c.report[0]));
