@@ -8,7 +8,8 @@
 // ([{usage_page, usage, name}], the buttons pressed or array usages
 // present), for values usage, name, logical, physical (null when the value
 // is null or out of range), unit ("" for none) and state ("valid", "null",
-// "out_of_range"). A name is usb.ids' or null.
+// "out_of_range"); of a value array, logical, physical and state are lists,
+// one entry per element. A name is usb.ids' or null.
 #pragma once
 
 #include <cstdint>

@@ -215,7 +215,7 @@ NTSTATUS WINAPI HidP_GetUsagesEx(HIDP_REPORT_TYPE ReportType, USHORT LinkCollect
 }
 
 // The value's bits as they are, neither signed nor scaled; of a value array,
-// the first.
+// the first (HidP_GetUsageValueArray gives them all).
 NTSTATUS WINAPI HidP_GetUsageValue(HIDP_REPORT_TYPE ReportType, USAGE UsagePage,
                                    USHORT LinkCollection, USAGE Usage, PULONG UsageValue,
                                    PHIDP_PREPARSED_DATA PreparsedData, PCHAR Report,
@@ -255,6 +255,37 @@ NTSTATUS WINAPI HidP_GetScaledUsageValue(HIDP_REPORT_TYPE ReportType, USAGE Usag
                                                (c->LogicalMax - c->LogicalMin);
   if (scaled < INT32_MIN || scaled > INT32_MAX) return HIDP_STATUS_VALUE_OUT_OF_RANGE;
   *UsageValue = static_cast<LONG>(scaled);
+  return HIDP_STATUS_SUCCESS;
+}
+
+// Every element of a value array (one usage over several positions), packed
+// as the report holds them: element i at bits i * BitSize of the buffer,
+// least significant first, the last byte's unused bits 0. A usage of a
+// single position, or one of a range, is no array; the buffer must hold
+// ReportCount × BitSize bits.
+NTSTATUS WINAPI HidP_GetUsageValueArray(HIDP_REPORT_TYPE ReportType, USAGE UsagePage,
+                                        USHORT LinkCollection, USAGE Usage, PCHAR UsageValue,
+                                        USHORT UsageValueByteLength,
+                                        PHIDP_PREPARSED_DATA PreparsedData, PCHAR Report,
+                                        ULONG ReportLength) {
+  const ReportCall call(PreparsedData, ReportType, Report, ReportLength);
+  if (call.status != HIDP_STATUS_SUCCESS) return call.status;
+  const ReportControl* c = nullptr;
+  std::uint64_t position = 0;
+  const NTSTATUS status = FindValue(call, UsagePage, LinkCollection, Usage, c, position);
+  if (status != HIDP_STATUS_SUCCESS) return status;
+  if (UsageValue == nullptr) return HIDP_STATUS_BUFFER_TOO_SMALL;
+  if (c->IsRange || c->Positions < 2) return HIDP_STATUS_NOT_VALUE_ARRAY;
+  const std::uint64_t bits = std::uint64_t{c->Positions} * c->BitSize;
+  const std::uint64_t bytes = (bits + 7) / 8;
+  if (UsageValueByteLength < bytes) return HIDP_STATUS_BUFFER_TOO_SMALL;
+  auto* out = reinterpret_cast<std::uint8_t*>(UsageValue);
+  std::fill_n(out, bytes, std::uint8_t{0});
+  // A byte at a time: the elements lie back to back, whatever their size.
+  for (std::uint64_t bit = 0; bit < bits; bit += 8) {
+    const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(8, bits - bit));
+    out[bit / 8] = static_cast<std::uint8_t>(ReadReportBits(call.report, position + bit, count));
+  }
   return HIDP_STATUS_SUCCESS;
 }
 

@@ -54,10 +54,24 @@ Json ReferenceJson(const MonitoredReport& report, const UsbIds& names, bool deco
     if (field.Kind == DecodedKind::Value) {
       entry["usage"] = field.Usage;
       entry["name"] = Maybe(names.UsageName(field.UsagePage, field.Usage));
-      entry["logical"] = field.LogicalValue;
-      entry["physical"] = Maybe(field.PhysicalValue);
+      if (field.Elements.empty()) {
+        entry["logical"] = field.LogicalValue;
+        entry["physical"] = Maybe(field.PhysicalValue);
+      } else {
+        entry["logical"] = Json::array();
+        entry["physical"] = Json::array();
+        for (const DecodedValue& e : field.Elements) {
+          entry["logical"].push_back(e.Logical);
+          entry["physical"].push_back(Maybe(e.Physical));
+        }
+      }
       entry["unit"] = field.Unit;
-      entry["state"] = StateName(field.State);
+      if (field.Elements.empty()) {
+        entry["state"] = StateName(field.State);
+      } else {
+        entry["state"] = Json::array();
+        for (const DecodedValue& e : field.Elements) entry["state"].push_back(StateName(e.State));
+      }
     } else {
       Json usages = Json::array();
       for (const USAGE_AND_PAGE& usage : field.Usages)
@@ -77,6 +91,25 @@ TEST(ReportTextTest, LineForPeople) {
             "1.234567 s  id 0  00 07 0A 80  | Button 1 (Primary), Button 2 \\x1b[31m, 0x09:0x0007; "
             "Direction-X 10 (2.54 cm); Direction-Y -128 (out of range)");
   EXPECT_EQ(ReportLine(Report(), Names, false), "1.234567 s  id 0  00 07 0A 80");
+}
+
+// A value array: every element, each as a single value would read, cut
+// with a count where a line would grow too long.
+DecodedField ValueArray(int count) {
+  DecodedField field;
+  field.UsagePage = 1;
+  field.Usage = 0x30;
+  field.Unit = "cm";
+  for (int i = 0; i < count; ++i) field.Elements.push_back({i, ValueState::Valid, i * 2.54});
+  field.Elements[1] = {300, ValueState::OutOfRange, std::nullopt};
+  return field;
+}
+
+TEST(ReportTextTest, ValueArrayForPeople) {
+  EXPECT_EQ(ReportLine({0, {0x00}, {ValueArray(3)}}, Names, true),
+            "0.000000 s  id 0  00  | Direction-X [0 (0 cm), 300 (out of range), 2 (5.08 cm)]");
+  EXPECT_THAT(ReportLine({0, {0x00}, {ValueArray(64)}}, Names, true),
+              testing::EndsWith(", 15 (38.1 cm), ... 48 more]"));
 }
 
 TEST(ReportTextTest, JsonForScripts) {
@@ -113,8 +146,8 @@ TEST(ReportTextTest, JsonLineIsTheJsonValuesText) {
       "\t031  Controls \x01\x1f\x7f\x1b[31m\n\t032  Caf\xc3\xa9 \xe2\x82\xac\n"
       "\t033  Bad \xff\xfe \xc3 end\n"
       "HUT 09  Buttons\n\t001  Button 1 (Primary)\n");
-  auto value = [](USAGE usage, LONG logical, std::optional<double> physical, std::string unit,
-                  ValueState state = ValueState::Valid) {
+  auto value = [](USAGE usage, std::int64_t logical, std::optional<double> physical,
+                  std::string unit, ValueState state = ValueState::Valid) {
     DecodedField field;
     field.ReportId = 3;
     field.LinkCollection = 2;
@@ -150,6 +183,7 @@ TEST(ReportTextTest, JsonLineIsTheJsonValuesText) {
        {0x01, 0x02},
        {usages(DecodedKind::Button, {{1, 9}, {0xFFFF, 0xFFFF}}), usages(DecodedKind::Array, {}),
         usages(DecodedKind::Array, {{0x30, 1}, {0x31, 1}, {0x32, 1}, {0x33, 1}})}},
+      {4, {0x00}, {ValueArray(2), ValueArray(64), value(0x31, 4294967295, std::nullopt, "")}},
   };
   for (const MonitoredReport& report : reports) {
     for (const bool decoded : {true, false}) {

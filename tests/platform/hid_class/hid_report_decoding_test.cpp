@@ -19,7 +19,9 @@ class HidReportDecodingTest : public VirtualBenchTest {
   void SetUp() override {
     if (!StartBench(std::string(R"([{"node": 1, "bus": "usb", "vendor_id": 1, "product_id": 1,
         "report_descriptor": ")") +
-                    test_descriptors::DecodingJoystick + R"("}])"))
+                    test_descriptors::DecodingJoystick + R"("},
+        {"node": 2, "bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": ")" +
+                    test_descriptors::TwelveBitValueArray + R"("}])"))
       return;
     ASSERT_TRUE(BindHidLibrary().SearchEnabled) << "libhid.so not found on LD_LIBRARY_PATH";
     const HMODULE module = HidLibrary.Module;
@@ -32,9 +34,12 @@ class HidReportDecodingTest : public VirtualBenchTest {
         EntryPointAs<PHidP_GetUsageValue>(GetProcAddress(module, "HidP_GetUsageValue"));
     getScaled_ =
         EntryPointAs<PHidP_GetScaledUsageValue>(GetProcAddress(module, "HidP_GetScaledUsageValue"));
+    getValueArray_ =
+        EntryPointAs<PHidP_GetUsageValueArray>(GetProcAddress(module, "HidP_GetUsageValueArray"));
     for (const bool resolved :
          {getButtonCaps_ != nullptr, getValueCaps_ != nullptr, getUsages_ != nullptr,
-          getUsagesEx_ != nullptr, getUsageValue_ != nullptr, getScaled_ != nullptr})
+          getUsagesEx_ != nullptr, getUsageValue_ != nullptr, getScaled_ != nullptr,
+          getValueArray_ != nullptr})
       ASSERT_TRUE(resolved);
     const std::string path = Bench().DevRoot() + "/hidraw1";
     handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -55,6 +60,7 @@ class HidReportDecodingTest : public VirtualBenchTest {
   PHidP_GetUsagesEx getUsagesEx_ = nullptr;
   PHidP_GetUsageValue getUsageValue_ = nullptr;
   PHidP_GetScaledUsageValue getScaled_ = nullptr;
+  PHidP_GetUsageValueArray getValueArray_ = nullptr;
   HANDLE handle_ = nullptr;
   PHIDP_PREPARSED_DATA preparsed_ = nullptr;
 };
@@ -218,6 +224,62 @@ TEST_F(HidReportDecodingTest, ReadsButtonsAndValuesOrSaysWhyNot) {
             HIDP_STATUS_INVALID_PREPARSED_DATA);
 }
 
+// A value array's elements come packed as the report holds them, whatever
+// their size; a usage of one position is no array, and the buffer must hold
+// them all.
+TEST_F(HidReportDecodingTest, ValueArrayGivesEveryElementOrSaysWhyNot) {
+  const std::string path = Bench().DevRoot() + "/hidraw2";
+  const HANDLE handle =
+      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  PHIDP_PREPARSED_DATA preparsed = nullptr;
+  ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(handle, &preparsed));
+  // Elements 0x123, 0x456 and 0x789, then usage 2 at 0xA.
+  std::vector<CHAR> report = {0x00, 0x23, 0x61, 0x45, char(0x89), char(0xA7)};
+  const struct {
+    const char* what;
+    USAGE usage;
+    USHORT room;
+    NTSTATUS status;
+    std::vector<std::uint8_t> packed;
+  } cases[] = {
+      {"every element, the last byte's spare bits 0",
+       1,
+       5,
+       HIDP_STATUS_SUCCESS,
+       {0x23, 0x61, 0x45, 0x89, 0x07, 0xEE}},
+      {"more room than needed", 1, 6, HIDP_STATUS_SUCCESS, {0x23, 0x61, 0x45, 0x89, 0x07, 0xEE}},
+      {"a byte short of 36 bits",
+       1,
+       4,
+       HIDP_STATUS_BUFFER_TOO_SMALL,
+       {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+      {"no room", 1, 0, HIDP_STATUS_BUFFER_TOO_SMALL, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+      {"one position is no array",
+       2,
+       6,
+       HIDP_STATUS_NOT_VALUE_ARRAY,
+       {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+      {"no such usage", 3, 6, HIDP_STATUS_USAGE_NOT_FOUND, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> packed(6, 0xEE);
+    EXPECT_EQ(getValueArray_(HidP_Input, 0xFF00, 0, c.usage, reinterpret_cast<CHAR*>(packed.data()),
+                             c.room, preparsed, report.data(), 6),
+              c.status);
+    EXPECT_EQ(packed, c.packed);
+  }
+  // The single-value call gives the first element.
+  ULONG first = 0;
+  EXPECT_EQ(getUsageValue_(HidP_Input, 0xFF00, 0, 1, &first, preparsed, report.data(), 6),
+            HIDP_STATUS_SUCCESS);
+  EXPECT_EQ(first, 0x123u);
+  HidLibrary.HidD_FreePreparsedData(preparsed);
+  CloseHandle(handle);
+}
+
 // Every misuse of the calls that read a report or the controls (a report
 // type outside the three, preparsed data that is not the library's, no
 // report or one of the wrong length, nowhere to write the answer) is an
@@ -284,6 +346,7 @@ TEST_F(HidReportDecodingTest, EveryMisuseIsAnErrorStatus) {
     USAGE_AND_PAGE pressed[4]{};
     ULONG room = 4, roomEx = 4, raw = 0;
     LONG scaled = 0;
+    CHAR elements[8]{};
     const std::pair<const char*, std::function<NTSTATUS()>> calls[] = {
         {"HidP_GetUsages",
          [&] {
@@ -304,6 +367,11 @@ TEST_F(HidReportDecodingTest, EveryMisuseIsAnErrorStatus) {
          [&] {
            return getScaled_(type(m.type), 1, 0, 0x40, m.answerRoom ? &scaled : nullptr, m.data,
                              m.report, m.length);
+         }},
+        {"HidP_GetUsageValueArray",
+         [&] {
+           return getValueArray_(type(m.type), 1, 0, 0x40, m.answerRoom ? elements : nullptr, 8,
+                                 m.data, m.report, m.length);
          }},
     };
     for (const auto& [name, call] : calls) EXPECT_EQ(call(), m.status) << name;
