@@ -5,6 +5,7 @@
 
 #include "cli/hex_bytes.h"
 #include "cli/json_line_writer.h"
+#include "cli/report_bytes.h"
 #include "cli/terminal_text.h"
 
 namespace {
@@ -96,9 +97,8 @@ std::string ReportLine(const MonitoredReport& report, const UsbIds& names, bool 
   std::snprintf(time, sizeof time, "%llu.%06llu s",
                 static_cast<unsigned long long>(report.timeUs / 1000000),
                 static_cast<unsigned long long>(report.timeUs % 1000000));
-  std::string line = std::string(time) + "  id " +
-                     std::to_string(report.bytes.empty() ? 0 : report.bytes.front()) + "  " +
-                     FormatHexLine(report.bytes);
+  std::string line = std::string(time) + "  id " + std::to_string(ReportIdOf(report.bytes)) + "  " +
+                     FormatHexLine(BytesAsSent(report.bytes));
   if (!decoded) return line;
   std::string fields;
   for (const DecodedField& field : report.fields)
@@ -114,9 +114,9 @@ std::string ReportJsonLine(const MonitoredReport& report, const UsbIds& names, b
   json.Key("time_us");
   json.Unsigned(report.timeUs);
   json.Key("report_id");
-  json.Unsigned(report.bytes.empty() ? 0 : report.bytes.front());
+  json.Unsigned(ReportIdOf(report.bytes));
   json.Key("bytes");
-  json.String(FormatHexLine(report.bytes));
+  json.String(FormatHexLine(BytesAsSent(report.bytes)));
   if (decoded) {
     json.Key("fields");
     json.BeginArray();

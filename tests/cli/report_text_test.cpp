@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/hex_bytes.h"
+#include "cli/report_bytes.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ MonitoredReport Report() {
 // is: what the line written directly must print as.
 Json ReferenceJson(const MonitoredReport& report, const UsbIds& names, bool decoded) {
   Json object = {{"time_us", report.timeUs},
-                 {"report_id", report.bytes.empty() ? 0 : report.bytes.front()},
-                 {"bytes", FormatHexLine(report.bytes)}};
+                 {"report_id", ReportIdOf(report.bytes)},
+                 {"bytes", FormatHexLine(BytesAsSent(report.bytes))}};
   if (!decoded) return object;
   Json fields = Json::array();
   for (const DecodedField& field : report.fields) {
@@ -88,9 +89,21 @@ Json ReferenceJson(const MonitoredReport& report, const UsbIds& names, bool deco
 
 TEST(ReportTextTest, LineForPeople) {
   EXPECT_EQ(ReportLine(Report(), Names, true),
-            "1.234567 s  id 0  00 07 0A 80  | Button 1 (Primary), Button 2 \\x1b[31m, 0x09:0x0007; "
+            "1.234567 s  id 0  07 0A 80  | Button 1 (Primary), Button 2 \\x1b[31m, 0x09:0x0007; "
             "Direction-X 10 (2.54 cm); Direction-Y -128 (out of range)");
-  EXPECT_EQ(ReportLine(Report(), Names, false), "1.234567 s  id 0  00 07 0A 80");
+  EXPECT_EQ(ReportLine(Report(), Names, false), "1.234567 s  id 0  07 0A 80");
+  // A report is shown as the device sent it: the class library's 0 in front
+  // of a report from a device without IDs is no byte of it; a numbered one
+  // keeps its ID first.
+  const struct {
+    std::vector<std::uint8_t> buffer;
+    std::string line;
+  } shown[] = {
+      {{0x00, 0x00, 0x01}, "0.000000 s  id 0  00 01"},
+      {{0x00}, "0.000000 s  id 0  "},
+      {{0x02, 0x00, 0x01}, "0.000000 s  id 2  02 00 01"},
+  };
+  for (const auto& s : shown) EXPECT_EQ(ReportLine({0, s.buffer, {}}, Names, false), s.line);
 }
 
 // A value array: every element, each as a single value would read, cut
@@ -106,8 +119,8 @@ DecodedField ValueArray(int count) {
 }
 
 TEST(ReportTextTest, ValueArrayForPeople) {
-  EXPECT_EQ(ReportLine({0, {0x00}, {ValueArray(3)}}, Names, true),
-            "0.000000 s  id 0  00  | Direction-X [0 (0 cm), 300 (out of range), 2 (5.08 cm)]");
+  EXPECT_EQ(ReportLine({0, {0x00, 0x05}, {ValueArray(3)}}, Names, true),
+            "0.000000 s  id 0  05  | Direction-X [0 (0 cm), 300 (out of range), 2 (5.08 cm)]");
   EXPECT_THAT(ReportLine({0, {0x00}, {ValueArray(64)}}, Names, true),
               testing::EndsWith(", 15 (38.1 cm), ... 48 more]"));
 }
@@ -116,7 +129,7 @@ TEST(ReportTextTest, JsonForScripts) {
   const Json object = Json::parse(ReportJsonLine(Report(), Names, true));
   EXPECT_EQ(object["time_us"], 1234567);
   EXPECT_EQ(object["report_id"], 0);
-  EXPECT_EQ(object["bytes"], "00 07 0A 80");
+  EXPECT_EQ(object["bytes"], "07 0A 80");
   const Json& fields = object["fields"];
   ASSERT_EQ(fields.size(), 3u);
   EXPECT_EQ(fields[0]["kind"], "button");
