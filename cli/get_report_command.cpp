@@ -10,6 +10,7 @@
 #include "cli/json_output.h"
 #include "cli/list_output.h"
 #include "cli/number_text.h"
+#include "cli/report_bytes.h"
 #include "platform/win32/feature_report_limits.h"
 
 namespace {
@@ -88,14 +89,16 @@ int RunGetReport(const ReportKind& kind, const DeviceQueries& queries,
     return report.Fail({FailureCode(answer->failure), name + ": " + FailureLine(answer->failure),
                         ExitDeviceFailed});
   }
+  // As the device sent it: no leading 0 from a device that numbers no reports.
+  const auto sent = BytesAsSent(*answer->value);
   if (options.json) {
     WriteJson(out, {{"index", Maybe(target.index)},
                     {"path", target.path},
                     {"report_id", *reportId},
-                    {"length", answer->value->size()},
-                    {"bytes", FormatHexLine(*answer->value)}});
+                    {"length", sent.size()},
+                    {"bytes", FormatHexLine(sent)}});
   } else {
-    out << FormatHexBytes(*answer->value);
+    out << FormatHexBytes(sent);
   }
   return ExitSuccess;
 }

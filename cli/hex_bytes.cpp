@@ -30,13 +30,19 @@ HexParse ParseHexBytes(std::string_view text) {
   std::size_t position = 0;  // in characters, from 1
   std::size_t groupStart = 0;
   std::size_t groupDigits = 0;
+  bool prefixed = false;  // the group began with 0x
   int high = 0;
   const auto endGroup = [&]() {
+    if (prefixed && groupDigits == 0 && parse.error.empty()) {
+      parse.error = "malformed hex: the 0x at position " + std::to_string(groupStart) +
+                    " has no digits after it";
+    }
     if (groupDigits % 2 != 0 && parse.error.empty()) {
       parse.error = "malformed hex: the group at position " + std::to_string(groupStart) +
                     " has an odd number of digits (a byte is two)";
     }
     groupDigits = 0;
+    prefixed = false;
   };
   for (std::size_t i = 0; i < text.size() && parse.Ok();) {
     ++position;
@@ -46,6 +52,15 @@ HexParse ParseHexBytes(std::string_view text) {
       ++i;
       continue;
     }
+    // "0x01 0x02" as the report ID is typed: a group may begin with 0x.
+    if (groupDigits == 0 && !prefixed && c == '0' && i + 1 < text.size() &&
+        (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+      groupStart = position;
+      prefixed = true;
+      ++position;
+      i += 2;
+      continue;
+    }
     const int value = HexValue(c);
     if (value < 0) {
       const std::size_t length = CharacterLength(text, i);
@@ -53,7 +68,7 @@ HexParse ParseHexBytes(std::string_view text) {
                     std::to_string(position) + " is not a hex digit";
       break;
     }
-    if (groupDigits == 0) groupStart = position;
+    if (groupDigits == 0 && !prefixed) groupStart = position;
     if (groupDigits % 2 == 0) {
       high = value;
     } else {

@@ -14,7 +14,8 @@ struct HexParse {
 };
 
 // Reads groups of hex digits separated by blanks, tabs, newlines, ':', '-' or
-// ','; each group holds whole bytes (two digits each). The error names the
+// ','; each group holds whole bytes (two digits each), after an optional
+// 0x ("0x01 0x02" as well as "01 02"). The error names the
 // first thing wrong and its position, counted in characters from 1.
 HexParse ParseHexBytes(std::string_view text);
 

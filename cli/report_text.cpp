@@ -1,9 +1,11 @@
 #include "cli/report_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/hex_bytes.h"
 #include "cli/json_line_writer.h"
+#include "cli/report_bytes.h"
 #include "cli/terminal_text.h"
 
 namespace {
@@ -19,16 +21,36 @@ std::string Number(double value) {
   return text;
 }
 
+// A value's logical number, and what it means when that is not the number
+// itself: "10 (2.54 cm)", "15 (null)", "-128 (out of range)".
+std::string ValueText(std::int64_t logical, ValueState state, const std::optional<double>& physical,
+                      const std::string& unit) {
+  std::string text = std::to_string(logical);
+  if (state == ValueState::Null) return text + " (null)";
+  if (state == ValueState::OutOfRange) return text + " (out of range)";
+  if (physical && (*physical != static_cast<double>(logical) || !unit.empty()))
+    text += " (" + Number(*physical) + (unit.empty() ? "" : " " + unit) + ")";
+  return text;
+}
+
+// As many elements of a value array as a line can take; a count says how
+// many more there are.
+constexpr std::size_t ElementsShown = 16;
+
 std::string FieldText(const DecodedField& field, const UsbIds& names) {
   if (field.Kind == DecodedKind::Value) {
-    std::string text =
-        UsageText(names, field.UsagePage, field.Usage) + " " + std::to_string(field.LogicalValue);
-    if (field.State == ValueState::Null) return text + " (null)";
-    if (field.State == ValueState::OutOfRange) return text + " (out of range)";
-    if (field.PhysicalValue && (*field.PhysicalValue != field.LogicalValue || !field.Unit.empty()))
-      text +=
-          " (" + Number(*field.PhysicalValue) + (field.Unit.empty() ? "" : " " + field.Unit) + ")";
-    return text;
+    const std::string usage = UsageText(names, field.UsagePage, field.Usage);
+    if (field.Elements.empty())
+      return usage + " " +
+             ValueText(field.LogicalValue, field.State, field.PhysicalValue, field.Unit);
+    std::string text;
+    for (std::size_t i = 0; i < std::min(field.Elements.size(), ElementsShown); ++i) {
+      const DecodedValue& e = field.Elements[i];
+      text += (i == 0 ? "" : ", ") + ValueText(e.Logical, e.State, e.Physical, field.Unit);
+    }
+    if (field.Elements.size() > ElementsShown)
+      text += ", ... " + std::to_string(field.Elements.size() - ElementsShown) + " more";
+    return usage + " [" + text + "]";
   }
   std::string text;
   for (const USAGE_AND_PAGE& usage : field.Usages)
@@ -75,9 +97,8 @@ std::string ReportLine(const MonitoredReport& report, const UsbIds& names, bool 
   std::snprintf(time, sizeof time, "%llu.%06llu s",
                 static_cast<unsigned long long>(report.timeUs / 1000000),
                 static_cast<unsigned long long>(report.timeUs % 1000000));
-  std::string line = std::string(time) + "  id " +
-                     std::to_string(report.bytes.empty() ? 0 : report.bytes.front()) + "  " +
-                     FormatHexLine(report.bytes);
+  std::string line = std::string(time) + "  id " + std::to_string(ReportIdOf(report.bytes)) + "  " +
+                     FormatHexLine(BytesAsSent(report.bytes));
   if (!decoded) return line;
   std::string fields;
   for (const DecodedField& field : report.fields)
@@ -93,9 +114,9 @@ std::string ReportJsonLine(const MonitoredReport& report, const UsbIds& names, b
   json.Key("time_us");
   json.Unsigned(report.timeUs);
   json.Key("report_id");
-  json.Unsigned(report.bytes.empty() ? 0 : report.bytes.front());
+  json.Unsigned(ReportIdOf(report.bytes));
   json.Key("bytes");
-  json.String(FormatHexLine(report.bytes));
+  json.String(FormatHexLine(BytesAsSent(report.bytes)));
   if (decoded) {
     json.Key("fields");
     json.BeginArray();
@@ -114,14 +135,34 @@ std::string ReportJsonLine(const MonitoredReport& report, const UsbIds& names, b
         json.Unsigned(field.Usage);
         json.Key("name");
         json.MaybeString(NameOf(names, field.UsagePage, field.Usage));
+        // A value array: each of these a list, one entry per element.
+        const bool array = !field.Elements.empty();
         json.Key("logical");
-        json.Signed(field.LogicalValue);
+        if (array) {
+          json.BeginArray();
+          for (const DecodedValue& e : field.Elements) json.Signed(e.Logical);
+          json.EndArray();
+        } else {
+          json.Signed(field.LogicalValue);
+        }
         json.Key("physical");
-        json.MaybeNumber(field.PhysicalValue);
+        if (array) {
+          json.BeginArray();
+          for (const DecodedValue& e : field.Elements) json.MaybeNumber(e.Physical);
+          json.EndArray();
+        } else {
+          json.MaybeNumber(field.PhysicalValue);
+        }
         json.Key("unit");
         json.String(field.Unit);
         json.Key("state");
-        json.String(StateName(field.State));
+        if (array) {
+          json.BeginArray();
+          for (const DecodedValue& e : field.Elements) json.String(StateName(e.State));
+          json.EndArray();
+        } else {
+          json.String(StateName(field.State));
+        }
       } else {
         json.Key("usages");
         json.BeginArray();

@@ -2,13 +2,17 @@
 // report ID, the bytes and the decoded fields, as a line for people (escaped
 // for a terminal) or as one JSON object (JSON Lines) for scripts.
 //
+// The bytes are shown as the device sent them (cli/report_bytes.h): the ID
+// byte first only when the device numbers its reports.
+//
 // JSON fields: time_us, report_id, bytes ("01 0A FF"), and unless --raw,
 // fields: one object each, kind ("button", "value" or "array"), report_id,
 // link_collection, usage_page and then for buttons and arrays usages
 // ([{usage_page, usage, name}], the buttons pressed or array usages
 // present), for values usage, name, logical, physical (null when the value
 // is null or out of range), unit ("" for none) and state ("valid", "null",
-// "out_of_range"). A name is usb.ids' or null.
+// "out_of_range"); of a value array, logical, physical and state are lists,
+// one entry per element. A name is usb.ids' or null.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +25,8 @@
 
 struct MonitoredReport {
   std::uint64_t timeUs = 0;
-  std::vector<std::uint8_t> bytes;  // ID byte first
+  // As the class library hands it: ID byte first, 0 for a device without IDs.
+  std::vector<std::uint8_t> bytes;
   std::vector<DecodedField> fields;
 };
 
@@ -29,6 +34,7 @@ struct MonitoredReport {
 std::string UsageText(const UsbIds& names, USAGE page, USAGE usage);
 
 // One line, without its line end: "0.012345 s  id 1  01 0A FF  | ..."
+// ("id 0  0A FF" for a device without report IDs)
 // (without the decoded fields when `decoded` is false).
 std::string ReportLine(const MonitoredReport& report, const UsbIds& names, bool decoded);
 

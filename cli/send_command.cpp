@@ -163,7 +163,9 @@ int RunSend(const DeviceQueries& queries, const SendOptions& options, std::ostre
                    (bytes.size() == 1 ? " byte" : " bytes") + "; " +
                    (output ? "an output" : "a feature") + " report is " +
                    std::to_string(SmallestSentFeatureReport) + " to " +
-                   std::to_string(LargestFeatureReport) + " bytes, the report ID first");
+                   std::to_string(LargestFeatureReport) +
+                   " bytes, the report ID first (00 for a device without report IDs: "
+                   "00 01, not 01)");
     }
   }
   // No default device: on a desktop the first one is often the keyboard.

@@ -58,24 +58,50 @@ USAGE MaxUsage(const HIDP_BUTTON_CAPS& c) {
   return c.IsRange ? c.Range.UsageMax : c.NotRange.Usage;
 }
 
-// A value's bits as a number: signed when its logical minimum is negative.
-LONG Logical(const HIDP_VALUE_CAPS& caps, ULONG bits) {
-  if (caps.LogicalMin >= 0 || caps.BitSize == 0 || caps.BitSize >= 32)
-    return static_cast<LONG>(bits);
+// A value's bits as a number, as Windows' parser takes them: signed when the
+// logical minimum is negative, else unsigned, so that a 32-bit field with a
+// minimum of 0 reads 0xFFFFFFFF as 4294967295 (above any maximum its LONG
+// caps can give, so out of range), never as -1.
+std::int64_t Logical(const HIDP_VALUE_CAPS& caps, ULONG bits) {
+  if (caps.LogicalMin >= 0 || caps.BitSize == 0) return bits;
+  if (caps.BitSize >= 32) return static_cast<std::int32_t>(bits);
   const ULONG mask = (1u << caps.BitSize) - 1;
   const ULONG sign = 1u << (caps.BitSize - 1);
-  return static_cast<LONG>(static_cast<std::int64_t>((bits & mask) ^ sign) -
-                           static_cast<std::int64_t>(sign));
+  return static_cast<std::int64_t>((bits & mask) ^ sign) - static_cast<std::int64_t>(sign);
 }
 
-double Physical(const HIDP_VALUE_CAPS& caps, LONG logical) {
+// `count` bits (at most 32 kept) from bit `position` of packed bytes, least
+// significant first.
+ULONG PackedBits(const std::vector<char>& bytes, std::uint64_t position, std::uint32_t count) {
+  ULONG value = 0;
+  for (std::uint32_t i = 0; i < std::min(count, 32u); ++i) {
+    const std::uint64_t bit = position + i;
+    if (bit / 8 >= bytes.size()) break;
+    if ((static_cast<unsigned char>(bytes[bit / 8]) >> (bit % 8)) & 1u) value |= 1u << i;
+  }
+  return value;
+}
+
+double Physical(const HIDP_VALUE_CAPS& caps, std::int64_t logical);
+
+DecodedValue Decoded(const HIDP_VALUE_CAPS& caps, ULONG bits) {
+  DecodedValue value;
+  value.Logical = Logical(caps, bits);
+  if (value.Logical >= caps.LogicalMin && value.Logical <= caps.LogicalMax)
+    value.Physical = Physical(caps, value.Logical);
+  else
+    value.State = caps.HasNull ? ValueState::Null : ValueState::OutOfRange;
+  return value;
+}
+
+double Physical(const HIDP_VALUE_CAPS& caps, std::int64_t logical) {
   double low = caps.PhysicalMin, high = caps.PhysicalMax;
   // No physical extent: the logical one.
   if (caps.PhysicalMin == 0 && caps.PhysicalMax == 0) {
     low = caps.LogicalMin;
     high = caps.LogicalMax;
   }
-  double value = logical;
+  double value = static_cast<double>(logical);
   if (caps.LogicalMax > caps.LogicalMin)
     value = low + (static_cast<double>(logical) - caps.LogicalMin) * (high - low) /
                       (static_cast<double>(caps.LogicalMax) - caps.LogicalMin);
@@ -125,6 +151,7 @@ Answer<ReportDecoder> ReportDecoder::For(const DeviceQueries& queries, HANDLE ha
   Calls calls;
   calls.GetUsages = Resolve<PHidP_GetUsages>(module, "HidP_GetUsages");
   calls.GetUsageValue = Resolve<PHidP_GetUsageValue>(module, "HidP_GetUsageValue");
+  calls.GetUsageValueArray = Resolve<PHidP_GetUsageValueArray>(module, "HidP_GetUsageValueArray");
   auto freePreparsed = hid.HidD_FreePreparsedData != nullptr
                            ? hid.HidD_FreePreparsedData
                            : Resolve<PHidD_FreePreparsedData>(module, "HidD_FreePreparsedData");
@@ -136,6 +163,7 @@ Answer<ReportDecoder> ReportDecoder::For(const DeviceQueries& queries, HANDLE ha
       {getValueCaps != nullptr, "HidP_GetValueCaps"},
       {calls.GetUsages != nullptr, "HidP_GetUsages"},
       {calls.GetUsageValue != nullptr, "HidP_GetUsageValue"},
+      {calls.GetUsageValueArray != nullptr, "HidP_GetUsageValueArray"},
   };
   for (const auto& [present, name] : needed)
     if (!present) return {std::nullopt, {DecoderMessage, NoEntryPoint + std::string(name)}};
@@ -255,8 +283,8 @@ void ReportDecoder::DecodeButtons(std::vector<char>& report, std::vector<Decoded
   }
 }
 
-// One field per usage of each value control in this report; of a value
-// array, its first element.
+// One field per usage of each value control in this report; a value array
+// with every element.
 void ReportDecoder::DecodeValues(std::vector<char>& report, std::vector<DecodedField>& out) const {
   const auto reportId = static_cast<UCHAR>(report[0]);
   for (const HIDP_VALUE_CAPS& caps : values_) {
@@ -275,13 +303,31 @@ void ReportDecoder::DecodeValues(std::vector<char>& report, std::vector<DecodedF
       field.LinkCollection = caps.LinkCollection;
       field.UsagePage = caps.UsagePage;
       field.Usage = static_cast<USAGE>(usage);
-      field.LogicalValue = Logical(caps, bits);
-      if (field.LogicalValue >= caps.LogicalMin && field.LogicalValue <= caps.LogicalMax)
-        field.PhysicalValue = Physical(caps, field.LogicalValue);
-      else
-        field.State = caps.HasNull ? ValueState::Null : ValueState::OutOfRange;
+      const DecodedValue value = Decoded(caps, bits);
+      field.LogicalValue = value.Logical;
+      field.State = value.State;
+      field.PhysicalValue = value.Physical;
       field.Unit = UnitText(caps.Units);
+      if (!caps.IsRange && caps.ReportCount > 1) field.Elements = ArrayElements(caps, report);
       out.push_back(std::move(field));
     }
   }
+}
+
+// A value array's elements, from the bits HidP_GetUsageValueArray packs one
+// after another; none when it refuses.
+std::vector<DecodedValue> ReportDecoder::ArrayElements(const HIDP_VALUE_CAPS& caps,
+                                                       std::vector<char>& report) const {
+  const std::uint64_t bits = std::uint64_t{caps.ReportCount} * caps.BitSize;
+  std::vector<char> packed((bits + 7) / 8);
+  if (packed.size() > 0xFFFF ||
+      calls_.GetUsageValueArray(type_, caps.UsagePage, caps.LinkCollection, caps.NotRange.Usage,
+                                packed.data(), static_cast<USHORT>(packed.size()), preparsed_,
+                                report.data(), length_) != HIDP_STATUS_SUCCESS)
+    return {};
+  std::vector<DecodedValue> elements;
+  elements.reserve(caps.ReportCount);
+  for (std::uint64_t i = 0; i < caps.ReportCount; ++i)
+    elements.push_back(Decoded(caps, PackedBits(packed, i * caps.BitSize, caps.BitSize)));
+  return elements;
 }

@@ -29,6 +29,14 @@ enum class ValueState {
   OutOfRange,  // outside it, with no null state
 };
 
+// One value: its logical number, the state that puts it in and, when valid,
+// its physical number.
+struct DecodedValue {
+  std::int64_t Logical = 0;  // signed when the logical minimum is negative, else unsigned
+  ValueState State = ValueState::Valid;
+  std::optional<double> Physical;
+};
+
 struct DecodedField {
   DecodedKind Kind = DecodedKind::Value;
   UCHAR ReportId = 0;
@@ -40,13 +48,17 @@ struct DecodedField {
   USAGE Usage = 0;
   std::vector<USAGE_AND_PAGE> Usages;
   // Values only.
-  LONG LogicalValue = 0;  // signed when the logical minimum is negative
+  // Signed when the logical minimum is negative, else unsigned (up to 32 bits).
+  std::int64_t LogicalValue = 0;
   ValueState State = ValueState::Valid;
   // The logical value mapped onto the physical extent (the logical one where
   // the descriptor gives none) and multiplied by ten to the unit exponent;
   // empty unless State is Valid.
   std::optional<double> PhysicalValue;
   std::string Unit;  // "cm", "deg", "cm/s", "cm^2*g/s^2"...; empty: none
+  // A value array (one usage over several positions): every element in
+  // report order, the first of them also above. Empty for a single value.
+  std::vector<DecodedValue> Elements;
 };
 
 class ReportDecoder {
@@ -75,10 +87,13 @@ class ReportDecoder {
   struct Calls {
     PHidP_GetUsages GetUsages = nullptr;
     PHidP_GetUsageValue GetUsageValue = nullptr;
+    PHidP_GetUsageValueArray GetUsageValueArray = nullptr;
   };
   ReportDecoder() = default;
   void DecodeButtons(std::vector<char>& report, std::vector<DecodedField>& out) const;
   void DecodeValues(std::vector<char>& report, std::vector<DecodedField>& out) const;
+  std::vector<DecodedValue> ArrayElements(const HIDP_VALUE_CAPS& caps,
+                                          std::vector<char>& report) const;
 
   PHidD_FreePreparsedData free_ = nullptr;
   PHIDP_PREPARSED_DATA preparsed_ = nullptr;

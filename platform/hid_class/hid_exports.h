@@ -56,6 +56,11 @@ HID_EXPORT NTSTATUS WINAPI HidP_GetScaledUsageValue(HIDP_REPORT_TYPE ReportType,
                                                     PLONG UsageValue,
                                                     PHIDP_PREPARSED_DATA PreparsedData,
                                                     PCHAR Report, ULONG ReportLength);
+HID_EXPORT NTSTATUS WINAPI HidP_GetUsageValueArray(HIDP_REPORT_TYPE ReportType, USAGE UsagePage,
+                                                   USHORT LinkCollection, USAGE Usage,
+                                                   PCHAR UsageValue, USHORT UsageValueByteLength,
+                                                   PHIDP_PREPARSED_DATA PreparsedData, PCHAR Report,
+                                                   ULONG ReportLength);
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(&HidD_GetHidGuid), PHidD_GetHidGuid>);
@@ -77,3 +82,4 @@ static_assert(std::is_same_v<decltype(&HidP_GetUsages), PHidP_GetUsages>);
 static_assert(std::is_same_v<decltype(&HidP_GetUsagesEx), PHidP_GetUsagesEx>);
 static_assert(std::is_same_v<decltype(&HidP_GetUsageValue), PHidP_GetUsageValue>);
 static_assert(std::is_same_v<decltype(&HidP_GetScaledUsageValue), PHidP_GetScaledUsageValue>);
+static_assert(std::is_same_v<decltype(&HidP_GetUsageValueArray), PHidP_GetUsageValueArray>);

@@ -9,7 +9,10 @@
 // is a buffer too small to hold it.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/hid_class/hid_exports.h"
@@ -18,8 +21,16 @@
 
 namespace {
 
-bool ValidType(HIDP_REPORT_TYPE type) {
-  return type == HidP_Input || type == HidP_Output || type == HidP_Feature;
+// The report type the caller passed, if it is one of the three. A caller can
+// pass any number there, and reading a number outside the enumeration's
+// values as the enumeration is undefined: its bytes are read as an integer
+// and checked before they are taken as a type.
+std::optional<HIDP_REPORT_TYPE> KnownType(const HIDP_REPORT_TYPE& passed) {
+  std::underlying_type_t<HIDP_REPORT_TYPE> number{};
+  static_assert(sizeof number == sizeof passed);
+  std::memcpy(&number, &passed, sizeof number);
+  if (number != HidP_Input && number != HidP_Output && number != HidP_Feature) return std::nullopt;
+  return static_cast<HIDP_REPORT_TYPE>(number);
 }
 
 USHORT ByteLength(const ReportDescriptorSummary& summary, HIDP_REPORT_TYPE type) {
@@ -40,16 +51,18 @@ struct ReportCall {
   std::span<const std::uint8_t> report;
   NTSTATUS status = HIDP_STATUS_SUCCESS;
 
-  ReportCall(PHIDP_PREPARSED_DATA preparsed, HIDP_REPORT_TYPE type, const CHAR* bytes, ULONG length)
+  ReportCall(PHIDP_PREPARSED_DATA preparsed, const HIDP_REPORT_TYPE& passedType, const CHAR* bytes,
+             ULONG length)
       : data(FindPreparsedData(preparsed)) {
+    const std::optional<HIDP_REPORT_TYPE> type = KnownType(passedType);
     if (data == nullptr) {
       status = HIDP_STATUS_INVALID_PREPARSED_DATA;
-    } else if (!ValidType(type)) {
+    } else if (!type) {
       status = HIDP_STATUS_INVALID_REPORT_TYPE;
-    } else if (bytes == nullptr || length == 0 || length != ByteLength(data->summary, type)) {
+    } else if (bytes == nullptr || length == 0 || length != ByteLength(data->summary, *type)) {
       status = HIDP_STATUS_INVALID_REPORT_LENGTH;
     } else {
-      controls = &data->controls[type];
+      controls = &data->controls[*type];
       report = std::span(reinterpret_cast<const std::uint8_t*>(bytes), length);
     }
   }
@@ -137,13 +150,14 @@ NTSTATUS FindValue(const ReportCall& call, USAGE page, USHORT linkCollection, US
 }
 
 template <typename Caps, typename Convert>
-NTSTATUS GetCaps(HIDP_REPORT_TYPE type, Caps* caps, PUSHORT length, PHIDP_PREPARSED_DATA preparsed,
-                 bool buttons, Convert convert) {
+NTSTATUS GetCaps(const HIDP_REPORT_TYPE& passedType, Caps* caps, PUSHORT length,
+                 PHIDP_PREPARSED_DATA preparsed, bool buttons, Convert convert) {
   const auto data = FindPreparsedData(preparsed);
   if (data == nullptr) return HIDP_STATUS_INVALID_PREPARSED_DATA;
-  if (!ValidType(type)) return HIDP_STATUS_INVALID_REPORT_TYPE;
+  const std::optional<HIDP_REPORT_TYPE> type = KnownType(passedType);
+  if (!type) return HIDP_STATUS_INVALID_REPORT_TYPE;
   if (length == nullptr) return HIDP_STATUS_BUFFER_TOO_SMALL;
-  const auto& controls = buttons ? data->controls[type].Buttons : data->controls[type].Values;
+  const auto& controls = buttons ? data->controls[*type].Buttons : data->controls[*type].Values;
   const std::size_t room = caps != nullptr ? *length : 0;
   const std::size_t given = std::min(room, controls.size());
   for (std::size_t i = 0; i < given; ++i) caps[i] = convert(controls[i]);
@@ -201,7 +215,7 @@ NTSTATUS WINAPI HidP_GetUsagesEx(HIDP_REPORT_TYPE ReportType, USHORT LinkCollect
 }
 
 // The value's bits as they are, neither signed nor scaled; of a value array,
-// the first.
+// the first (HidP_GetUsageValueArray gives them all).
 NTSTATUS WINAPI HidP_GetUsageValue(HIDP_REPORT_TYPE ReportType, USAGE UsagePage,
                                    USHORT LinkCollection, USAGE Usage, PULONG UsageValue,
                                    PHIDP_PREPARSED_DATA PreparsedData, PCHAR Report,
@@ -241,6 +255,37 @@ NTSTATUS WINAPI HidP_GetScaledUsageValue(HIDP_REPORT_TYPE ReportType, USAGE Usag
                                                (c->LogicalMax - c->LogicalMin);
   if (scaled < INT32_MIN || scaled > INT32_MAX) return HIDP_STATUS_VALUE_OUT_OF_RANGE;
   *UsageValue = static_cast<LONG>(scaled);
+  return HIDP_STATUS_SUCCESS;
+}
+
+// Every element of a value array (one usage over several positions), packed
+// as the report holds them: element i at bits i * BitSize of the buffer,
+// least significant first, the last byte's unused bits 0. A usage of a
+// single position, or one of a range, is no array; the buffer must hold
+// ReportCount × BitSize bits.
+NTSTATUS WINAPI HidP_GetUsageValueArray(HIDP_REPORT_TYPE ReportType, USAGE UsagePage,
+                                        USHORT LinkCollection, USAGE Usage, PCHAR UsageValue,
+                                        USHORT UsageValueByteLength,
+                                        PHIDP_PREPARSED_DATA PreparsedData, PCHAR Report,
+                                        ULONG ReportLength) {
+  const ReportCall call(PreparsedData, ReportType, Report, ReportLength);
+  if (call.status != HIDP_STATUS_SUCCESS) return call.status;
+  const ReportControl* c = nullptr;
+  std::uint64_t position = 0;
+  const NTSTATUS status = FindValue(call, UsagePage, LinkCollection, Usage, c, position);
+  if (status != HIDP_STATUS_SUCCESS) return status;
+  if (UsageValue == nullptr) return HIDP_STATUS_BUFFER_TOO_SMALL;
+  if (c->IsRange || c->Positions < 2) return HIDP_STATUS_NOT_VALUE_ARRAY;
+  const std::uint64_t bits = std::uint64_t{c->Positions} * c->BitSize;
+  const std::uint64_t bytes = (bits + 7) / 8;
+  if (UsageValueByteLength < bytes) return HIDP_STATUS_BUFFER_TOO_SMALL;
+  auto* out = reinterpret_cast<std::uint8_t*>(UsageValue);
+  std::fill_n(out, bytes, std::uint8_t{0});
+  // A byte at a time: the elements lie back to back, whatever their size.
+  for (std::uint64_t bit = 0; bit < bits; bit += 8) {
+    const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(8, bits - bit));
+    out[bit / 8] = static_cast<std::uint8_t>(ReadReportBits(call.report, position + bit, count));
+  }
   return HIDP_STATUS_SUCCESS;
 }
 

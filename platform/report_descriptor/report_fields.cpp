@@ -75,6 +75,7 @@ class FieldWalk {
 
  private:
   void Main(const Item& item) {
+    PageUsagesAtMainItem();
     switch (item.Tag) {
       case kInput:
         AddField(ReportKind::Input, item.Data);
@@ -95,7 +96,23 @@ class FieldWalk {
         break;
     }
     usages_.clear();
+    extended_.clear();
     hasMinimum_ = false;
+  }
+
+  // A usage names its page when the main item comes, not where it is
+  // declared (HID 1.11 6.2.2.8, as Windows reads it and the kernel since it
+  // moved the concatenation to the main item): `05 08 19 00 2A FF 00 05 07
+  // ... 81 00` is a keyboard's keys. As the kernel does, the last Usage Page
+  // goes to the usages before it back to the first that already has that
+  // page, which keeps it and so do those before it (`05 01 09 30 05 09 09
+  // 01`: X and Button 1); a usage that names its page (4 bytes) keeps it.
+  void PageUsagesAtMainItem() {
+    for (std::size_t i = usages_.size(); i-- > 0;) {
+      if (extended_[i]) continue;
+      if (usages_[i].Page == globals_.UsagePage) break;
+      usages_[i].Page = globals_.UsagePage;
+    }
   }
 
   void Global(const Item& item) {
@@ -145,18 +162,20 @@ class FieldWalk {
     switch (item.Tag) {
       case kUsage: {
         const auto [page, usage] = UsageOf(item);
-        AddUsage({page, usage, usage, false});
+        AddUsage({page, usage, usage, false}, item.DataSize == 4);
         break;
       }
       case kUsageMinimum:
         hasMinimum_ = true;
         minimum_ = UsageOf(item);
+        minimumExtended_ = item.DataSize == 4;
         break;
       case kUsageMaximum: {
         if (!hasMinimum_) break;
         hasMinimum_ = false;
         const std::uint16_t maximum = static_cast<std::uint16_t>(item.Data);
-        if (minimum_.second <= maximum) AddUsage({minimum_.first, minimum_.second, maximum, true});
+        if (minimum_.second <= maximum)
+          AddUsage({minimum_.first, minimum_.second, maximum, true}, minimumExtended_);
         break;
       }
       default:
@@ -170,8 +189,10 @@ class FieldWalk {
     return {globals_.UsagePage, usage};
   }
 
-  void AddUsage(const FieldUsage& usage) {
-    if (usages_.size() < MaxUsagesPerField) usages_.push_back(usage);
+  void AddUsage(const FieldUsage& usage, bool extended) {
+    if (usages_.size() >= MaxUsagesPerField) return;
+    usages_.push_back(usage);
+    extended_.push_back(extended);
   }
 
   std::uint16_t CurrentCollection() const { return depth_ > 0 ? collectionStack_[depth_ - 1] : 0; }
@@ -221,7 +242,9 @@ class FieldWalk {
   std::array<Globals, ReportDescriptorMaxPushDepth> pushStack_{};
   std::size_t pushed_ = 0;
   std::vector<FieldUsage> usages_;
+  std::vector<bool> extended_;  // per usage: it named its page (4 bytes)
   bool hasMinimum_ = false;
+  bool minimumExtended_ = false;
   std::pair<std::uint16_t, std::uint16_t> minimum_{};
   std::array<std::uint16_t, ReportDescriptorMaxCollectionDepth> collectionStack_{};
   std::size_t depth_ = 0;

@@ -394,6 +394,11 @@ using PHidP_GetScaledUsageValue = NTSTATUS(WINAPI*)(HIDP_REPORT_TYPE ReportType,
                                                     PLONG UsageValue,
                                                     PHIDP_PREPARSED_DATA PreparsedData,
                                                     PCHAR Report, ULONG ReportLength);
+using PHidP_GetUsageValueArray = NTSTATUS(WINAPI*)(HIDP_REPORT_TYPE ReportType, USAGE UsagePage,
+                                                   USHORT LinkCollection, USAGE Usage,
+                                                   PCHAR UsageValue, USHORT UsageValueByteLength,
+                                                   PHIDP_PREPARSED_DATA PreparsedData, PCHAR Report,
+                                                   ULONG ReportLength);
 
 // A resolved entry point, typed with its function's signature. The detour
 // through a generic function pointer is the portable way to retype one.

@@ -129,6 +129,11 @@ TEST_F(CliOnBenchTest, SendDeliversExactlyTheBytesOrSaysWhyNot) {
        0,
        "accepted (4 bytes)",
        {{"hidraw1", own}}},
+      // 0x bytes, as the report ID is typed.
+      {{"send", "--report", "0x02 0xaa 0x00 0xF4", "--device", "1"},
+       0,
+       "accepted (4 bytes)",
+       {{"hidraw1", own}}},
       {{"send", "55", "--device", "3"}, 1, "refused: Broken pipe", {}},
       {{"send", "55", "--device", "4"}, 1, "Permission denied", {}},
   };
@@ -182,7 +187,11 @@ TEST_F(CliOnBenchTest, BadInputIsNamedAndNothingIsWritten) {
       {{"send", "--report", "00 55 0", "--device", "1"}, "group at position 7 has an odd number"},
       {{"send", "--report", "00 5é"}, "'é' at position 5"},
       {{"send", "--report", " "}, "no bytes given"},
-      {{"send", "--report", "02", "--device", "1"}, "1 byte; a feature report is 2 to 16383 bytes"},
+      {{"send", "--report", "02", "--device", "1"},
+       "1 byte; a feature report is 2 to 16383 bytes, the report ID first (00 for a device "
+       "without report IDs: 00 01, not 01)"},
+      {{"send", "--output", "0x01", "--device", "1"}, "(00 for a device without report IDs"},
+      {{"send", "--report", "0x", "--device", "1"}, "the 0x at position 1 has no digits"},
       {{"send", "--report", std::string(2 * 16384, '0'), "--device", "1"},
        "16384 bytes; a feature report is 2 to 16383 bytes"},
       {{"send", "56"}, "the test reports are 55 and aa"},

@@ -67,9 +67,10 @@ TEST_F(CliReportsTest, MonitorGivesEachReportInOrderDecoded) {
     int x, y;
     std::string xState;
   } expected[] = {
-      {"00 01 0A FF", Usages({1}), 10, -1, "valid"},
-      {"00 00 00 00", Usages({}), 0, 0, "valid"},
-      {"00 06 80 7F", Usages({2, 3}), -128, 127, "out_of_range"},
+      // As the mouse sent them: no report ID, so no ID byte.
+      {"01 0A FF", Usages({1}), 10, -1, "valid"},
+      {"00 00 00", Usages({}), 0, 0, "valid"},
+      {"06 80 7F", Usages({2, 3}), -128, 127, "out_of_range"},
   };
   std::uint64_t lastTime = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -98,7 +99,7 @@ TEST_F(CliReportsTest, MonitorGivesEachReportInOrderDecoded) {
 
   // People get the same in a line each; --raw leaves the decoding out.
   const CliRun text = RunCli({"monitor", "--device", "0", "--count", "1"});
-  EXPECT_THAT(text.out, HasSubstr("  id 0  00 01 0A FF  | "));
+  EXPECT_THAT(text.out, HasSubstr("  id 0  01 0A FF  | "));
   const CliRun raw = RunCli({"monitor", "--device", "0", "--count", "1", "--raw", "--json"});
   EXPECT_FALSE(Json::parse(raw.out).contains("fields"));
 }
@@ -112,6 +113,8 @@ TEST_F(CliReportsTest, GetInputAndSendOutputReachTheDevice) {
       {{"get-input", "2", "--device", "1"}, 0, "02 01 02 03 04 05 06 07 08\n"},
       {{"get-input", "2", "--length", "3", "--device", "1"}, 0, "02 01 02\n"},
       {{"get-input", "1", "--device", "1"}, 1, ""},  // never sent: the request stalls
+      // A mouse without report IDs: its report as it sent it, no 00 in front.
+      {{"get-input", "0", "--device", "2"}, 0, "01 01 01\n"},
   };
   for (const auto& c : cases) {
     const CliRun run = RunCli(c.args);
@@ -142,7 +145,7 @@ TEST_F(CliReportsTest, GetInputAndSendOutputReachTheDevice) {
 TEST_F(CliReportsTest, MonitorEndsCleanlyOnSigtermAndWhenTheDeviceGoes) {
   {
     RunningCli monitor({"monitor", "--device", "2", "--json"});
-    EXPECT_EQ(Json::parse(monitor.ReadLine())["bytes"], "00 01 01 01");
+    EXPECT_EQ(Json::parse(monitor.ReadLine())["bytes"], "01 01 01");
     monitor.Signal(SIGTERM);
     const CliRun run = monitor.Finish();
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -150,7 +153,7 @@ TEST_F(CliReportsTest, MonitorEndsCleanlyOnSigtermAndWhenTheDeviceGoes) {
   }
   {
     RunningCli monitor({"monitor", "--device", "2"});
-    EXPECT_THAT(monitor.ReadLine(), HasSubstr("00 01 01 01"));
+    EXPECT_THAT(monitor.ReadLine(), HasSubstr("  id 0  01 01 01  | "));
     Bench().RemoveDevice(2);
     const CliRun run = monitor.Finish();
     EXPECT_EQ(run.exitCode, 1) << run.err;

@@ -95,18 +95,18 @@ TEST_P(RecordReplayTest, ReplaysTheSameReportsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, RecordReplayTest,
                          ::testing::Values(
-                             // A mouse without report IDs: the class library's leading 0 is dropped
-                             // in the recording and comes back on the replay.
+                             // A mouse without report IDs: no ID byte in the recording, nor in
+                             // what monitor shows of the replay.
                              Case{"MouseAsJson",
                                   2,
                                   "json",
                                   {"01 0a ff", "00 00 00", "06 80 7f"},
-                                  {"00 01 0A FF", "00 00 00 00", "00 06 80 7F"}},
+                                  {"01 0A FF", "00 00 00", "06 80 7F"}},
                              Case{"MouseAsHidRecorder",
                                   2,
                                   "hid-recorder",
                                   {"01 0a ff", "06 80 7f"},
-                                  {"00 01 0A FF", "00 06 80 7F"}},
+                                  {"01 0A FF", "06 80 7F"}},
                              // A vendor device with report IDs: the ID stays first.
                              Case{"NumberedAsJson",
                                   1,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/hex_bytes.h"
+#include "cli/report_bytes.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ MonitoredReport Report() {
 // is: what the line written directly must print as.
 Json ReferenceJson(const MonitoredReport& report, const UsbIds& names, bool decoded) {
   Json object = {{"time_us", report.timeUs},
-                 {"report_id", report.bytes.empty() ? 0 : report.bytes.front()},
-                 {"bytes", FormatHexLine(report.bytes)}};
+                 {"report_id", ReportIdOf(report.bytes)},
+                 {"bytes", FormatHexLine(BytesAsSent(report.bytes))}};
   if (!decoded) return object;
   Json fields = Json::array();
   for (const DecodedField& field : report.fields) {
@@ -54,10 +55,24 @@ Json ReferenceJson(const MonitoredReport& report, const UsbIds& names, bool deco
     if (field.Kind == DecodedKind::Value) {
       entry["usage"] = field.Usage;
       entry["name"] = Maybe(names.UsageName(field.UsagePage, field.Usage));
-      entry["logical"] = field.LogicalValue;
-      entry["physical"] = Maybe(field.PhysicalValue);
+      if (field.Elements.empty()) {
+        entry["logical"] = field.LogicalValue;
+        entry["physical"] = Maybe(field.PhysicalValue);
+      } else {
+        entry["logical"] = Json::array();
+        entry["physical"] = Json::array();
+        for (const DecodedValue& e : field.Elements) {
+          entry["logical"].push_back(e.Logical);
+          entry["physical"].push_back(Maybe(e.Physical));
+        }
+      }
       entry["unit"] = field.Unit;
-      entry["state"] = StateName(field.State);
+      if (field.Elements.empty()) {
+        entry["state"] = StateName(field.State);
+      } else {
+        entry["state"] = Json::array();
+        for (const DecodedValue& e : field.Elements) entry["state"].push_back(StateName(e.State));
+      }
     } else {
       Json usages = Json::array();
       for (const USAGE_AND_PAGE& usage : field.Usages)
@@ -74,16 +89,47 @@ Json ReferenceJson(const MonitoredReport& report, const UsbIds& names, bool deco
 
 TEST(ReportTextTest, LineForPeople) {
   EXPECT_EQ(ReportLine(Report(), Names, true),
-            "1.234567 s  id 0  00 07 0A 80  | Button 1 (Primary), Button 2 \\x1b[31m, 0x09:0x0007; "
+            "1.234567 s  id 0  07 0A 80  | Button 1 (Primary), Button 2 \\x1b[31m, 0x09:0x0007; "
             "Direction-X 10 (2.54 cm); Direction-Y -128 (out of range)");
-  EXPECT_EQ(ReportLine(Report(), Names, false), "1.234567 s  id 0  00 07 0A 80");
+  EXPECT_EQ(ReportLine(Report(), Names, false), "1.234567 s  id 0  07 0A 80");
+  // A report is shown as the device sent it: the class library's 0 in front
+  // of a report from a device without IDs is no byte of it; a numbered one
+  // keeps its ID first.
+  const struct {
+    std::vector<std::uint8_t> buffer;
+    std::string line;
+  } shown[] = {
+      {{0x00, 0x00, 0x01}, "0.000000 s  id 0  00 01"},
+      {{0x00}, "0.000000 s  id 0  "},
+      {{0x02, 0x00, 0x01}, "0.000000 s  id 2  02 00 01"},
+  };
+  for (const auto& s : shown) EXPECT_EQ(ReportLine({0, s.buffer, {}}, Names, false), s.line);
+}
+
+// A value array: every element, each as a single value would read, cut
+// with a count where a line would grow too long.
+DecodedField ValueArray(int count) {
+  DecodedField field;
+  field.UsagePage = 1;
+  field.Usage = 0x30;
+  field.Unit = "cm";
+  for (int i = 0; i < count; ++i) field.Elements.push_back({i, ValueState::Valid, i * 2.54});
+  field.Elements[1] = {300, ValueState::OutOfRange, std::nullopt};
+  return field;
+}
+
+TEST(ReportTextTest, ValueArrayForPeople) {
+  EXPECT_EQ(ReportLine({0, {0x00, 0x05}, {ValueArray(3)}}, Names, true),
+            "0.000000 s  id 0  05  | Direction-X [0 (0 cm), 300 (out of range), 2 (5.08 cm)]");
+  EXPECT_THAT(ReportLine({0, {0x00}, {ValueArray(64)}}, Names, true),
+              testing::EndsWith(", 15 (38.1 cm), ... 48 more]"));
 }
 
 TEST(ReportTextTest, JsonForScripts) {
   const Json object = Json::parse(ReportJsonLine(Report(), Names, true));
   EXPECT_EQ(object["time_us"], 1234567);
   EXPECT_EQ(object["report_id"], 0);
-  EXPECT_EQ(object["bytes"], "00 07 0A 80");
+  EXPECT_EQ(object["bytes"], "07 0A 80");
   const Json& fields = object["fields"];
   ASSERT_EQ(fields.size(), 3u);
   EXPECT_EQ(fields[0]["kind"], "button");
@@ -113,8 +159,8 @@ TEST(ReportTextTest, JsonLineIsTheJsonValuesText) {
       "\t031  Controls \x01\x1f\x7f\x1b[31m\n\t032  Caf\xc3\xa9 \xe2\x82\xac\n"
       "\t033  Bad \xff\xfe \xc3 end\n"
       "HUT 09  Buttons\n\t001  Button 1 (Primary)\n");
-  auto value = [](USAGE usage, LONG logical, std::optional<double> physical, std::string unit,
-                  ValueState state = ValueState::Valid) {
+  auto value = [](USAGE usage, std::int64_t logical, std::optional<double> physical,
+                  std::string unit, ValueState state = ValueState::Valid) {
     DecodedField field;
     field.ReportId = 3;
     field.LinkCollection = 2;
@@ -150,6 +196,7 @@ TEST(ReportTextTest, JsonLineIsTheJsonValuesText) {
        {0x01, 0x02},
        {usages(DecodedKind::Button, {{1, 9}, {0xFFFF, 0xFFFF}}), usages(DecodedKind::Array, {}),
         usages(DecodedKind::Array, {{0x30, 1}, {0x31, 1}, {0x32, 1}, {0x33, 1}})}},
+      {4, {0x00}, {ValueArray(2), ValueArray(64), value(0x31, 4294967295, std::nullopt, "")}},
   };
   for (const MonitoredReport& report : reports) {
     for (const bool decoded : {true, false}) {

@@ -34,7 +34,15 @@ std::string Describe(const DecodedField& f) {
       text += " " + std::to_string(u.UsagePage) + "/" + std::to_string(u.Usage);
     return text;
   }
-  text += " usage " + std::to_string(f.Usage) + " = " + std::to_string(f.LogicalValue);
+  text += " usage " + std::to_string(f.Usage) + " = ";
+  if (!f.Elements.empty()) {
+    text += "[";
+    for (const DecodedValue& e : f.Elements)
+      text += (text.back() == '[' ? "" : " ") + std::to_string(e.Logical) +
+              (e.State == ValueState::Valid ? "" : "!");
+    return text + "]";
+  }
+  text += std::to_string(f.LogicalValue);
   if (f.State == ValueState::Null) return text + " null";
   if (f.State == ValueState::OutOfRange) return text + " out of range";
   char physical[32];
@@ -42,12 +50,22 @@ std::string Describe(const DecodedField& f) {
   return text + " -> " + physical + (f.Unit.empty() ? "" : " " + f.Unit);
 }
 
+// A touch screen's 32-bit Scan Time, whose logical minimum is 0.
+constexpr const char* ScanTime =
+    "05 0D 09 04 A1 01 09 56 15 00 27 FF FF FF 7F 75 20 95 01 81 02 C0";
+// A keyboard whose Usage Page comes after the Usage Minimum and Maximum it
+// applies to (a Primax keyboard's layout).
+constexpr const char* PageAfterUsages =
+    "05 01 09 06 A1 01 15 00 26 FF 00 05 08 19 00 2A FF 00 05 07 75 08 95 01 81 00 C0";
+
 class ReportDecodingTest : public VirtualBenchTest {
  protected:
   void SetUp() override {
     if (!StartBench("[" + Device(1, test_descriptors::BootMouse) + "," +
                     Device(2, test_descriptors::BootKeyboard) + "," +
-                    Device(3, test_descriptors::DecodingJoystick) + "]"))
+                    Device(3, test_descriptors::DecodingJoystick) + "," + Device(4, ScanTime) +
+                    "," + Device(5, PageAfterUsages) + "," +
+                    Device(6, test_descriptors::VendorValueArray) + "]"))
       return;
     ASSERT_TRUE(BindHidLibrary().SearchEnabled) << "libhid.so not found on LD_LIBRARY_PATH";
   }
@@ -70,6 +88,13 @@ class ReportDecodingTest : public VirtualBenchTest {
 };
 
 TEST_F(ReportDecodingTest, DecodesButtonsArraysAndValuesWithTheirUnits) {
+  // A vendor device's 64 data bytes, 0 to 63: one value array.
+  std::vector<std::uint8_t> counting(65, 0);
+  std::string elements;
+  for (int i = 1; i <= 64; ++i) {
+    counting[i] = static_cast<std::uint8_t>(i - 1);
+    elements += (i == 1 ? "" : " ") + std::to_string(i - 1);
+  }
   const struct {
     int node;
     std::vector<std::uint8_t> report;
@@ -104,6 +129,18 @@ TEST_F(ReportDecodingTest, DecodesButtonsArraysAndValuesWithTheirUnits) {
        {"button #2 lc0 page 9: 9/1 9/3", "value #2 lc0 page 1 usage 64 = -2 -> -2 cm/s"}},
       // A report ID the device does not describe.
       {3, {0x07, 0x00, 0x00, 0x00, 0x00, 0x00}, {}},
+      // 32 bits under a logical minimum of 0 are unsigned: bit 31 set is past
+      // the maximum, not negative.
+      {4,
+       {0x00, 0xFF, 0xFF, 0xFF, 0xFF},
+       {"value #0 lc0 page 13 usage 86 = 4294967295 out of range"}},
+      {4,
+       {0x00, 0xFF, 0xFF, 0xFF, 0x7F},
+       {"value #0 lc0 page 13 usage 86 = 2147483647 -> 2.14748e+09"}},
+      // The Usage Page in force at the main item names the keys: A, not an LED.
+      {5, {0x00, 0x04}, {"array #0 lc0 page 7: 7/4"}},
+      // Every element of a value array, not only its first.
+      {6, counting, {"value #0 lc0 page 65280 usage 1 = [" + elements + "]"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("node " + std::to_string(c.node) + ", report ID " + std::to_string(c.report[0]));

@@ -33,6 +33,16 @@ inline constexpr const char* DecodingJoystick =
     "03 00 09 00 15 00 25 01 75 01 95 03 81 02 75 05 95 01 81 03 05 01 09 40 15 81 25 7F 35 00 "
     "45 00 66 11 F0 75 08 95 01 81 06 C0";
 
+// The most common descriptor on a bench: a vendor device's 64 bytes of data,
+// one usage over all of them (a value array).
+inline constexpr const char* VendorValueArray =
+    "06 00 FF 09 01 A1 01 15 00 26 FF 00 75 08 95 40 09 01 81 02 C0";
+
+// A value array whose elements do not fill bytes: three 12-bit elements of
+// usage 1, then a 4-bit usage 2 (5 bytes, no report ID).
+inline constexpr const char* TwelveBitValueArray =
+    "06 00 FF 09 01 A1 01 09 01 15 00 26 FF 0F 75 0C 95 03 81 02 09 02 75 04 95 01 81 02 C0";
+
 // The largest descriptor a device may have, 4096 bytes: one collection with
 // a 4-byte input report, stretched with Usage items.
 inline std::string FullSizeDescriptor() {

@@ -3,6 +3,7 @@
 // and the status each misuse gets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ class HidReportDecodingTest : public VirtualBenchTest {
   void SetUp() override {
     if (!StartBench(std::string(R"([{"node": 1, "bus": "usb", "vendor_id": 1, "product_id": 1,
         "report_descriptor": ")") +
-                    test_descriptors::DecodingJoystick + R"("}])"))
+                    test_descriptors::DecodingJoystick + R"("},
+        {"node": 2, "bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": ")" +
+                    test_descriptors::TwelveBitValueArray + R"("}])"))
       return;
     ASSERT_TRUE(BindHidLibrary().SearchEnabled) << "libhid.so not found on LD_LIBRARY_PATH";
     const HMODULE module = HidLibrary.Module;
@@ -31,9 +34,12 @@ class HidReportDecodingTest : public VirtualBenchTest {
         EntryPointAs<PHidP_GetUsageValue>(GetProcAddress(module, "HidP_GetUsageValue"));
     getScaled_ =
         EntryPointAs<PHidP_GetScaledUsageValue>(GetProcAddress(module, "HidP_GetScaledUsageValue"));
+    getValueArray_ =
+        EntryPointAs<PHidP_GetUsageValueArray>(GetProcAddress(module, "HidP_GetUsageValueArray"));
     for (const bool resolved :
          {getButtonCaps_ != nullptr, getValueCaps_ != nullptr, getUsages_ != nullptr,
-          getUsagesEx_ != nullptr, getUsageValue_ != nullptr, getScaled_ != nullptr})
+          getUsagesEx_ != nullptr, getUsageValue_ != nullptr, getScaled_ != nullptr,
+          getValueArray_ != nullptr})
       ASSERT_TRUE(resolved);
     const std::string path = Bench().DevRoot() + "/hidraw1";
     handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -54,6 +60,7 @@ class HidReportDecodingTest : public VirtualBenchTest {
   PHidP_GetUsagesEx getUsagesEx_ = nullptr;
   PHidP_GetUsageValue getUsageValue_ = nullptr;
   PHidP_GetScaledUsageValue getScaled_ = nullptr;
+  PHidP_GetUsageValueArray getValueArray_ = nullptr;
   HANDLE handle_ = nullptr;
   PHIDP_PREPARSED_DATA preparsed_ = nullptr;
 };
@@ -215,6 +222,186 @@ TEST_F(HidReportDecodingTest, ReadsButtonsAndValuesOrSaysWhyNot) {
   EXPECT_EQ(getButtonCaps_(badType, caps, &room, preparsed_), HIDP_STATUS_INVALID_REPORT_TYPE);
   EXPECT_EQ(getValueCaps_(HidP_Input, nullptr, nullptr, badData),
             HIDP_STATUS_INVALID_PREPARSED_DATA);
+}
+
+// A value array's elements come packed as the report holds them, whatever
+// their size; a usage of one position is no array, and the buffer must hold
+// them all.
+TEST_F(HidReportDecodingTest, ValueArrayGivesEveryElementOrSaysWhyNot) {
+  const std::string path = Bench().DevRoot() + "/hidraw2";
+  const HANDLE handle =
+      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  PHIDP_PREPARSED_DATA preparsed = nullptr;
+  ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(handle, &preparsed));
+  // Elements 0x123, 0x456 and 0x789, then usage 2 at 0xA.
+  std::vector<CHAR> report = {0x00, 0x23, 0x61, 0x45, char(0x89), char(0xA7)};
+  const struct {
+    const char* what;
+    USAGE usage;
+    USHORT room;
+    NTSTATUS status;
+    std::vector<std::uint8_t> packed;
+  } cases[] = {
+      {"every element, the last byte's spare bits 0",
+       1,
+       5,
+       HIDP_STATUS_SUCCESS,
+       {0x23, 0x61, 0x45, 0x89, 0x07, 0xEE}},
+      {"more room than needed", 1, 6, HIDP_STATUS_SUCCESS, {0x23, 0x61, 0x45, 0x89, 0x07, 0xEE}},
+      {"a byte short of 36 bits",
+       1,
+       4,
+       HIDP_STATUS_BUFFER_TOO_SMALL,
+       {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+      {"no room", 1, 0, HIDP_STATUS_BUFFER_TOO_SMALL, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+      {"one position is no array",
+       2,
+       6,
+       HIDP_STATUS_NOT_VALUE_ARRAY,
+       {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+      {"no such usage", 3, 6, HIDP_STATUS_USAGE_NOT_FOUND, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> packed(6, 0xEE);
+    EXPECT_EQ(getValueArray_(HidP_Input, 0xFF00, 0, c.usage, reinterpret_cast<CHAR*>(packed.data()),
+                             c.room, preparsed, report.data(), 6),
+              c.status);
+    EXPECT_EQ(packed, c.packed);
+  }
+  // The single-value call gives the first element.
+  ULONG first = 0;
+  EXPECT_EQ(getUsageValue_(HidP_Input, 0xFF00, 0, 1, &first, preparsed, report.data(), 6),
+            HIDP_STATUS_SUCCESS);
+  EXPECT_EQ(first, 0x123u);
+  HidLibrary.HidD_FreePreparsedData(preparsed);
+  CloseHandle(handle);
+}
+
+// Every misuse of the calls that read a report or the controls (a report
+// type outside the three, preparsed data that is not the library's, no
+// report or one of the wrong length, nowhere to write the answer) is an
+// error status, never a crash or undefined behaviour. The sanitizer build
+// runs this table.
+TEST_F(HidReportDecodingTest, EveryMisuseIsAnErrorStatus) {
+  std::vector<CHAR> two = {0x02, 0x05, char(0xFE), 0x00, 0x00, 0x00};
+  std::vector<CHAR> huge(1u << 16, 0x02);
+  PHIDP_PREPARSED_DATA freed = nullptr;
+  ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(handle_, &freed));
+  ASSERT_TRUE(HidLibrary.HidD_FreePreparsedData(freed));
+  int local = 0;
+  const auto foreign = reinterpret_cast<PHIDP_PREPARSED_DATA>(&local);
+  const auto aHandle = reinterpret_cast<PHIDP_PREPARSED_DATA>(handle_);
+
+  // The type is passed as the number a caller may put there, any at all, and
+  // never held in a variable of the enumeration, which could not hold it.
+  const auto type = [](ULONG number) { return static_cast<HIDP_REPORT_TYPE>(number); };
+  const struct {
+    const char* what;
+    ULONG type;
+    PHIDP_PREPARSED_DATA data;
+    CHAR* report;
+    ULONG length;
+    bool answerRoom;
+    NTSTATUS status;
+  } misuses[] = {
+      {"type 3", 3, preparsed_, two.data(), 6, true, HIDP_STATUS_INVALID_REPORT_TYPE},
+      {"type 7", 7, preparsed_, two.data(), 6, true, HIDP_STATUS_INVALID_REPORT_TYPE},
+      {"type 0x80000000", 0x80000000u, preparsed_, two.data(), 6, true,
+       HIDP_STATUS_INVALID_REPORT_TYPE},
+      {"type 0xFFFFFFFF", 0xFFFFFFFFu, preparsed_, two.data(), 6, true,
+       HIDP_STATUS_INVALID_REPORT_TYPE},
+      {"no preparsed data", HidP_Input, nullptr, two.data(), 6, true,
+       HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"freed preparsed data", HidP_Input, freed, two.data(), 6, true,
+       HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"foreign preparsed data", HidP_Input, foreign, two.data(), 6, true,
+       HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"a handle for preparsed data", HidP_Input, aHandle, two.data(), 6, true,
+       HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"a bad type and bad data", 7, foreign, nullptr, 0, false,
+       HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"no report", HidP_Input, preparsed_, nullptr, 6, true, HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"length 0", HidP_Input, preparsed_, two.data(), 0, true, HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"length 1", HidP_Input, preparsed_, two.data(), 1, true, HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"one byte short", HidP_Input, preparsed_, two.data(), 5, true,
+       HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"one byte long", HidP_Input, preparsed_, huge.data(), 7, true,
+       HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"length 0xFFFF", HidP_Input, preparsed_, huge.data(), 0xFFFF, true,
+       HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"length 0xFFFFFFFF", HidP_Input, preparsed_, two.data(), 0xFFFFFFFFu, true,
+       HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"no reports of the type", HidP_Output, preparsed_, two.data(), 6, true,
+       HIDP_STATUS_INVALID_REPORT_LENGTH},
+      {"nowhere to write the answer", HidP_Input, preparsed_, two.data(), 6, false,
+       HIDP_STATUS_BUFFER_TOO_SMALL},
+  };
+  // Buttons 1 to 3 and the velocity are in report 2.
+  for (const auto& m : misuses) {
+    SCOPED_TRACE(m.what);
+    USAGE usages[4]{};
+    USAGE_AND_PAGE pressed[4]{};
+    ULONG room = 4, roomEx = 4, raw = 0;
+    LONG scaled = 0;
+    CHAR elements[8]{};
+    const std::pair<const char*, std::function<NTSTATUS()>> calls[] = {
+        {"HidP_GetUsages",
+         [&] {
+           return getUsages_(type(m.type), 9, 0, m.answerRoom ? usages : nullptr,
+                             m.answerRoom ? &room : nullptr, m.data, m.report, m.length);
+         }},
+        {"HidP_GetUsagesEx",
+         [&] {
+           return getUsagesEx_(type(m.type), 0, m.answerRoom ? pressed : nullptr,
+                               m.answerRoom ? &roomEx : nullptr, m.data, m.report, m.length);
+         }},
+        {"HidP_GetUsageValue",
+         [&] {
+           return getUsageValue_(type(m.type), 1, 0, 0x40, m.answerRoom ? &raw : nullptr, m.data,
+                                 m.report, m.length);
+         }},
+        {"HidP_GetScaledUsageValue",
+         [&] {
+           return getScaled_(type(m.type), 1, 0, 0x40, m.answerRoom ? &scaled : nullptr, m.data,
+                             m.report, m.length);
+         }},
+        {"HidP_GetUsageValueArray",
+         [&] {
+           return getValueArray_(type(m.type), 1, 0, 0x40, m.answerRoom ? elements : nullptr, 8,
+                                 m.data, m.report, m.length);
+         }},
+    };
+    for (const auto& [name, call] : calls) EXPECT_EQ(call(), m.status) << name;
+  }
+
+  // The capability calls take no report: the type, the data and the room.
+  const struct {
+    const char* what;
+    ULONG type;
+    PHIDP_PREPARSED_DATA data;
+    bool lengthGiven;
+    NTSTATUS status;
+  } capsMisuses[] = {
+      {"type 7", 7, preparsed_, true, HIDP_STATUS_INVALID_REPORT_TYPE},
+      {"type 0xFFFFFFFF", 0xFFFFFFFFu, preparsed_, true, HIDP_STATUS_INVALID_REPORT_TYPE},
+      {"freed preparsed data", HidP_Input, freed, true, HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"foreign preparsed data", HidP_Input, foreign, true, HIDP_STATUS_INVALID_PREPARSED_DATA},
+      {"no length", HidP_Input, preparsed_, false, HIDP_STATUS_BUFFER_TOO_SMALL},
+  };
+  for (const auto& m : capsMisuses) {
+    SCOPED_TRACE(m.what);
+    HIDP_BUTTON_CAPS buttons[4]{};
+    HIDP_VALUE_CAPS values[4]{};
+    USHORT room = 4;
+    EXPECT_EQ(getButtonCaps_(type(m.type), buttons, m.lengthGiven ? &room : nullptr, m.data),
+              m.status);
+    room = 4;
+    EXPECT_EQ(getValueCaps_(type(m.type), values, m.lengthGiven ? &room : nullptr, m.data),
+              m.status);
+  }
 }
 
 }  // namespace

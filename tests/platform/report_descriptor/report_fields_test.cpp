@@ -119,6 +119,39 @@ TEST(ReportFieldsTest, ExtentsAreSignedOnlyWhenTheMinimumIsNegative) {
   }
 }
 
+// A 1- or 2-byte usage takes the Usage Page in force at the main item, not
+// where it is declared: the last page goes back over the usages before it
+// to the first that already has it, as the kernel reads it; a 4-byte usage
+// keeps its own page.
+TEST(ReportFieldsTest, UsagesTakeThePageInForceAtTheMainItem) {
+  const struct {
+    const char* usages;
+    std::vector<FieldUsage> expected;
+  } cases[] = {
+      {"05 08 19 00 2A FF 00 05 07", {{7, 0, 0xFF, true}}},
+      {"05 01 09 30 09 31 05 09", {{9, 0x30, 0x30, false}, {9, 0x31, 0x31, false}}},
+      {"05 01 09 30 05 09 09 01", {{1, 0x30, 0x30, false}, {9, 1, 1, false}}},
+      {"05 01 09 30 05 09 09 01 05 0C", {{0x0C, 0x30, 0x30, false}, {0x0C, 1, 1, false}}},
+      {"0B 30 00 01 00 05 09", {{1, 0x30, 0x30, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.usages);
+    ReportLayout layout;
+    ASSERT_TRUE(
+        ParseReportFields(
+            FromHex(std::string("A1 01 ") + c.usages + " 15 00 25 01 75 08 95 02 81 02 C0"), layout)
+            .Ok());
+    ASSERT_EQ(layout.Fields.size(), 1u);
+    const auto& usages = layout.Fields[0].Usages;
+    ASSERT_EQ(usages.size(), c.expected.size());
+    for (std::size_t i = 0; i < usages.size(); ++i) {
+      EXPECT_EQ(usages[i].Page, c.expected[i].Page) << i;
+      EXPECT_EQ(usages[i].Minimum, c.expected[i].Minimum) << i;
+      EXPECT_EQ(usages[i].Maximum, c.expected[i].Maximum) << i;
+    }
+  }
+}
+
 TEST(ReportFieldsTest, CollectionsAreNumberedInOrderWithTheirParents) {
   // Two top-level collections, the second with a collection inside.
   ReportLayout layout;

@@ -77,10 +77,10 @@ TEST_F(CliOnKernelTest, MonitorGetInputAndSendOutput) {
   }
 
   // The quiet device has sent nothing: asked, it answers the first of its
-  // script, ID 0 first as it numbers none.
+  // script, shown as it sent it: no ID byte, as it numbers none.
   const CliRun input = RunCli({"get-input", "0", "--device", "1209:0011"});
   EXPECT_EQ(input.exitCode, 0) << input.err;
-  EXPECT_EQ(input.out, "00 11 22 33\n");
+  EXPECT_EQ(input.out, "11 22 33\n");
 
   // Output reports reach the device as written, padded to its output report
   // length.
