@@ -89,7 +89,8 @@ std::optional<std::vector<ChosenNode>> ChooseNodes(const DeviceQueries& queries,
     node.nodeClass = ReadNodeClass(node.facts, sysfs);
     if (!node.facts.bus || !node.facts.vendorId || !node.facts.productId) {
       err << "hidbench-cli " << command << ": the IDs of " << node.facts.name
-          << " cannot be read from " << node.facts.classEntry << "/device/uevent\n";
+          << " cannot be read from the name of its HID device, " << node.facts.classEntry
+          << "/device\n";
       exitCode = ExitDeviceFailed;
       return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -535,6 +536,51 @@ TEST_F(CliOtherBenchTest, DeviceStringsReachTheTerminalEscapedAndJsonExact) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]["manufacturer"], manufacturer);
   EXPECT_EQ(list[0]["product"], product);
+}
+
+// A name that holds a newline adds lines of its choosing to the kernel's
+// uevent file: the IDs that allow writes into a rule, the serial that list
+// shows and selects on, come from what the device cannot name.
+TEST_F(CliOtherBenchTest, NameWithANewlineForgesNeitherIdsNorSerial) {
+  const std::string forgedIds = "Prod\nHID_ID=0005:0000DEAD:0000BEEF";
+  const std::string forgedSerial = "BT\nHID_UNIQ=spoofed-serial";
+  nlohmann::json devices =
+      nlohmann::json::array({{{"bus", "usb"},
+                              {"usb_parent", false},
+                              {"vendor_id", 0x1209},
+                              {"product_id", 0xA000},
+                              {"product", forgedIds},
+                              {"report_descriptor", test_descriptors::BootMouse}},
+                             {{"bus", "bluetooth"},
+                              {"vendor_id", 0x1209},
+                              {"product_id", 0x0007},
+                              {"product", forgedSerial},
+                              {"serial", "real-serial"},
+                              {"report_descriptor", test_descriptors::BootMouse}}});
+  if (!StartBench(devices.dump())) return;
+  char folder[] = "/tmp/hidbench-rules-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  setenv("HIDBENCH_UDEV_RULES_DIR", folder, 1);
+  const CliRun allow = RunCli({"allow", "--device", "0"});
+  unsetenv("HIDBENCH_UDEV_RULES_DIR");
+  EXPECT_EQ(allow.exitCode, 0) << allow.err;
+  EXPECT_THAT(allow.out, HasSubstr("hidraw0  USB 1209:A000"));
+  EXPECT_THAT(allow.out, HasSubstr("ATTRS{idVendor}==\"1209\", ATTRS{idProduct}==\"a000\""));
+  EXPECT_THAT(allow.out, Not(HasSubstr("DEAD")));
+  std::filesystem::remove_all(folder);
+
+  const CliRun list = RunCli({"list"});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_THAT(list.out, HasSubstr("product         Prod\\x0aHID_ID=0005:0000DEAD:0000BEEF\n"));
+  EXPECT_THAT(list.out, HasSubstr("product         BT\\x0aHID_UNIQ=spoofed-serial\n"));
+  const nlohmann::json json = nlohmann::json::parse(RunCli({"list", "--json"}).out);
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(json[0]["product"], forgedIds);
+  EXPECT_EQ(json[0]["serial_number"], nullptr);
+  EXPECT_EQ(json[1]["product"], forgedSerial);
+  EXPECT_EQ(json[1]["serial_number"], "real-serial");
+  EXPECT_EQ(RunCli({"describe", "--device", "serial:spoofed-serial"}).exitCode, 3);
+  EXPECT_EQ(RunCli({"describe", "--device", "serial:real-serial"}).exitCode, 0);
 }
 
 TEST_F(CliOtherBenchTest, MalformedDescriptorIsShownUpToWhereItBreaks) {

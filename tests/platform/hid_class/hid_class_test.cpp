@@ -59,6 +59,14 @@ std::string Devices() {
   {"node": 12, "bus": "usb", "usb_parent": false, "vendor_id": "0x1209", "product_id": "0x0006",
    "version": "0x0100", "manufacturer": "Unseen", "product": "Replayed Pad",
    "report_descriptor": ")" +
+         BootMouse + R"("},
+  {"node": 13, "bus": "bluetooth", "vendor_id": "0x1209", "product_id": "0x0007",
+   "product": "BT\nHID_UNIQ=spoofed-serial", "serial": "aa:bb:cc:dd:ee:ff",
+   "report_descriptor": ")" +
+         BootMouse + R"("},
+  {"node": 14, "bus": "usb", "usb_parent": false, "vendor_id": "0x1209", "product_id": "0xA000",
+   "product": "Prod\nHID_UNIQ=spoofed-serial\nHID_ID=0005:0000DEAD:0000BEEF",
+   "report_descriptor": ")" +
          BootMouse + R"("}
 ])";
 }
@@ -191,6 +199,30 @@ TEST_F(HidClassTest, ManufacturerAndProductStrings) {
 
 // The length is in bytes; a string that fills it exactly is whole without
 // its terminator, which goes in only where there is room.
+// A name is the device's own text and may hold a newline: what it adds to
+// the uevent file is part of the name, never a serial number or the IDs.
+TEST_F(HidClassTest, NameWithANewlineForgesNoSerialAndNoIds) {
+  const struct {
+    int node;
+    std::u16string product;
+    std::optional<std::u16string> serial;
+    USHORT product_id;
+  } cases[] = {
+      {13, u"BT\nHID_UNIQ=spoofed-serial", u"aa:bb:cc:dd:ee:ff", 0x0007},
+      {14, u"Prod\nHID_UNIQ=spoofed-serial\nHID_ID=0005:0000DEAD:0000BEEF", std::nullopt, 0xA000},
+  };
+  for (const auto& c : cases) {
+    const HANDLE handle = Open(c.node);
+    EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, handle), c.product) << c.node;
+    EXPECT_EQ(DeviceString(getSerialNumber_, handle), c.serial) << c.node;
+    HIDD_ATTRIBUTES attributes{};
+    attributes.Size = sizeof attributes;
+    ASSERT_TRUE(HidLibrary.HidD_GetAttributes(handle, &attributes)) << c.node;
+    EXPECT_EQ(attributes.VendorID, 0x1209) << c.node;
+    EXPECT_EQ(attributes.ProductID, c.product_id) << c.node;
+  }
+}
+
 TEST_F(HidClassTest, StringFitsTheGivenLengthWithOrWithoutItsTerminator) {
   const HANDLE handle = Open(2);
   constexpr ULONG Units = 12;  // "USB Receiver"
