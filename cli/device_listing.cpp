@@ -7,22 +7,33 @@
 namespace {
 
 template <typename T>
-void Take(Answer<T> answer, std::optional<T>& field, const char* name, ListedDevice& device) {
+void Take(Answer<T> answer, std::optional<T>& field, const char* name,
+          std::vector<std::pair<std::string, Failure>>& errors) {
   if (answer.value) {
     field = std::move(answer.value);
   } else {
-    device.errors.emplace_back(name, std::move(answer.failure));
+    errors.emplace_back(name, std::move(answer.failure));
   }
 }
 
-// A string the device does not have stays null and is no failure.
+template <typename T>
+void Take(Answer<T> answer, std::optional<T>& field, const char* name, ListedDevice& device) {
+  Take(std::move(answer), field, name, device.errors);
+}
+
 void TakeString(Answer<std::string> answer, std::optional<std::string>& field, const char* name,
                 ListedDevice& device) {
-  if (!answer.value && MeansNoSuchString(answer.failure.code)) return;
-  Take(std::move(answer), field, name, device);
+  TakeDeviceString(std::move(answer), field, name, device.errors);
 }
 
 }  // namespace
+
+// A string the device does not have stays null and is no failure.
+void TakeDeviceString(Answer<std::string> answer, std::optional<std::string>& field,
+                      const char* name, std::vector<std::pair<std::string, Failure>>& errors) {
+  if (!answer.value && MeansNoSuchString(answer.failure.code)) return;
+  Take(std::move(answer), field, name, errors);
+}
 
 Answer<std::string> SerialNumberOf(const DeviceQueries& queries, HANDLE handle) {
   Answer<std::string> serial = queries.SerialNumber(handle);

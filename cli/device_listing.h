@@ -28,6 +28,11 @@ struct ListedDevice {
   std::vector<std::pair<std::string, Failure>> errors;
 };
 
+// A string query's answer as list keeps it: the string; nothing for a
+// string the device does not have; else the failure, under `name`, in errors.
+void TakeDeviceString(Answer<std::string> answer, std::optional<std::string>& field,
+                      const char* name, std::vector<std::pair<std::string, Failure>>& errors);
+
 // Opens the interface, asks it everything (each query whatever the others
 // answered, as the search does) and closes it again.
 ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entry);

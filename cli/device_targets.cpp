@@ -171,6 +171,15 @@ std::optional<DeviceSelector> ParseDeviceSelector(const std::string& text, bool 
   return std::nullopt;
 }
 
+InterfaceListing ListInterfaces(const DeviceQueries& queries, DWORD limit) {
+  SetLastError(0);
+  auto entries = EnumerateInterfaces(queries, limit);
+  if (entries) return {std::move(*entries), std::nullopt};
+  const Failure failure = queries.FailureForLastError("the HID devices cannot be listed");
+  if (failure.code == 0 || failure.code == ERROR_FILE_NOT_FOUND) return {};
+  return {{}, CliError{FailureCode(failure), FailureLine(failure), ExitDeviceFailed}};
+}
+
 TargetResolution ResolveTargets(const DeviceQueries& queries, const std::string& text,
                                 bool allowAll) {
   TargetResolution resolution;
@@ -190,27 +199,36 @@ TargetResolution ResolveTargets(const DeviceQueries& queries, const std::string&
 
   const bool all = selector->kind == DeviceSelector::Kind::All;
   const bool byIndex = selector->kind == DeviceSelector::Kind::Index;
-  const auto entries = EnumerateInterfaces(queries, byIndex ? selector->index + 1 : NoMemberLimit);
-  if (!entries || entries->empty()) {
+  const InterfaceListing listing =
+      ListInterfaces(queries, byIndex ? selector->index + 1 : NoMemberLimit);
+  // A bench or a system that cannot be asked is no empty one: its reason, as
+  // list gives it.
+  if (listing.failure) {
+    resolution.errors.push_back(*listing.failure);
+    resolution.exitCode = listing.failure->exitCode;
+    return resolution;
+  }
+  const std::vector<InterfaceEntry>& entries = listing.entries;
+  if (entries.empty()) {
     resolution.errors.push_back(
         Error(error_code::NoDevices, "no HID devices found", ExitNothingToDo));
     resolution.exitCode = ExitNothingToDo;
     return resolution;
   }
   if (!all && !byIndex) {
-    ResolveByIdentity(queries, *entries, *selector, text, resolution);
+    ResolveByIdentity(queries, entries, *selector, text, resolution);
     return resolution;
   }
-  if (byIndex && entries->size() <= selector->index) {
+  if (byIndex && entries.size() <= selector->index) {
     resolution.errors.push_back(Error(error_code::NoSuchDevice,
                                       "no device with index " + std::to_string(selector->index) +
-                                          ": there are " + std::to_string(entries->size()) +
-                                          " (0 to " + std::to_string(entries->size() - 1) + ")",
+                                          ": there are " + std::to_string(entries.size()) +
+                                          " (0 to " + std::to_string(entries.size() - 1) + ")",
                                       ExitBadUsage));
     resolution.exitCode = ExitBadUsage;
     return resolution;
   }
-  for (const InterfaceEntry& entry : *entries) {
+  for (const InterfaceEntry& entry : entries) {
     if (byIndex && entry.index != selector->index) continue;
     if (!entry.path) {
       resolution.errors.push_back(

@@ -116,6 +116,20 @@ TEST_F(CliEnvironmentTest, DeviceClassThatCannotBeListed) {
                                            "    \"message\": \"the HID devices cannot be listed: "
                                            "Not a directory\"\n  }\n}\n");
   }
+  // Every command that selects a device meets the same failure, and says it
+  // as list does, for each form of --device that lists the devices.
+  const std::vector<std::string> commands[] = {
+      {"get-feature", "1", "--device", "0"},   {"get-input", "1", "--device", "0"},
+      {"send", "55", "--device", "1209:0001"}, {"monitor", "--device", "serial:A1"},
+      {"describe", "--device", "1209:0001:1"}, {"record", "--device", "0", "-o", "/dev/null"},
+      {"send", "55", "--device", "all"},
+  };
+  for (const auto& args : commands) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 1) << args[0] << " " << args.back();
+    EXPECT_THAT(run.err, HasSubstr("the HID devices cannot be listed: Not a directory"))
+        << args[0] << " " << args.back();
+  }
 }
 
 // A node listed in the tree whose device went before it was checked: its
