@@ -44,6 +44,17 @@ Answer<std::string> SerialNumberOf(const DeviceQueries& queries, HANDLE handle) 
   return serial;
 }
 
+Answer<HANDLE> OpenToAsk(const DeviceQueries& queries, const std::string& path,
+                         std::optional<Failure>& notOpenable) {
+  notOpenable.reset();
+  Answer<HANDLE> open = queries.Open(path);
+  if (open.value) return open;
+  Answer<HANDLE> forQueries = queries.OpenForQueries(path);
+  if (!forQueries.value) return open;
+  notOpenable = std::move(open.failure);
+  return forQueries;
+}
+
 ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entry) {
   ListedDevice device;
   device.index = entry.index;
@@ -55,7 +66,7 @@ ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entr
   const InterfaceFacts facts = ReadInterfaceFacts(*entry.path);
   device.bus = facts.bus;
   device.interfaceNumber = facts.interfaceNumber;
-  const Answer<HANDLE> open = queries.Open(*entry.path);
+  const Answer<HANDLE> open = OpenToAsk(queries, *entry.path, device.notOpenable);
   if (!open.value) {
     device.errors.emplace_back("open", open.failure);
     return device;

@@ -7,6 +7,7 @@
 #include "cli/json_output.h"
 #include "cli/list_output.h"
 #include "cli/number_text.h"
+#include "cli/open_advice.h"
 #include "cli/terminal_text.h"
 #include "inventory/device_interfaces.h"
 
@@ -38,8 +39,10 @@ CliError Error(const char* code, std::string message, int exitCode) {
   return {code, std::move(message), exitCode};
 }
 
-// The interfaces that match: every present one is opened and asked (a path
-// it cannot open cannot match; those are counted for the message).
+// The interfaces that match: every present one is opened and asked as list
+// does it, so that one the user may not open is still found by what it is,
+// and fails at its open with the real reason (a path that will not open
+// even for queries cannot match; those are counted for the message).
 struct Matches {
   std::vector<DeviceTarget> targets;
   std::size_t unopened = 0;
@@ -50,7 +53,8 @@ Matches Match(const DeviceQueries& queries, const std::vector<InterfaceEntry>& e
   Matches matches;
   for (const InterfaceEntry& entry : entries) {
     if (!entry.path) continue;
-    const Answer<HANDLE> open = queries.Open(*entry.path);
+    std::optional<Failure> notOpenable;
+    const Answer<HANDLE> open = OpenToAsk(queries, *entry.path, notOpenable);
     if (!open.value) {
       ++matches.unopened;
       continue;
@@ -257,9 +261,10 @@ std::optional<std::pair<DeviceTarget, HANDLE>> OpenOneTarget(
   const Answer<HANDLE> open =
       openFor == OpenFor::Reports ? queries.OpenForReports(target.path) : queries.Open(target.path);
   if (!open.value) {
-    exitCode =
-        report.Fail({FailureCode(open.failure),
-                     TargetLabel(target) + ": " + FailureLine(open.failure), ExitDeviceFailed});
+    std::string message = TargetLabel(target) + ": " + FailureLine(open.failure);
+    if (const std::string command = AccessCommand(target.path, open.failure.code); !command.empty())
+      message += "; to let this user open it: " + command;
+    exitCode = report.Fail({FailureCode(open.failure), message, ExitDeviceFailed});
     return std::nullopt;
   }
   return std::make_pair(target, *open.value);

@@ -5,7 +5,6 @@
 #include "cli/list_output.h"
 #include "cli/number_text.h"
 #include "inventory/device_interfaces.h"
-#include "inventory/device_slots.h"
 
 namespace {
 
@@ -43,8 +42,8 @@ int RunList(const DeviceQueries& queries, const ListOptions& options, std::ostre
             std::ostream& err) {
   const CommandReport report("", options.json, out, err);
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;
-  const InterfaceListing listing =
-      ListInterfaces(queries, options.all ? NoMemberLimit : MaxDeviceSlots);
+  // Every HID interface: eight is the window's table, not the system's.
+  const InterfaceListing listing = ListInterfaces(queries, NoMemberLimit);
   if (listing.failure) return report.Fail(*listing.failure);
   std::vector<ListedDevice> devices;
   for (const InterfaceEntry& entry : listing.entries) devices.push_back(ListDevice(queries, entry));

@@ -56,7 +56,8 @@ class CliOnBenchTest : public VirtualBenchTest {
 
 TEST_F(CliOnBenchTest, ListShowsEveryDeviceAndEachFailureInItsRow) {
   const CliRun run = RunCli({"list"});
-  EXPECT_EQ(run.exitCode, 1) << "device 4 cannot be opened";
+  // Device 4 cannot be opened: it is listed by what it is, and marked.
+  EXPECT_EQ(run.exitCode, 0) << run.err;
   for (const std::string& expected : std::vector<std::string>{
            "[1] " + Node(1), std::string("16C0:05DF (5824:1503), version 0100"),
            std::string("Feature Test Device"), std::string("input 9, output 3, feature 2"),
@@ -64,8 +65,15 @@ TEST_F(CliOnBenchTest, ListShowsEveryDeviceAndEachFailureInItsRow) {
            std::string("bus             USB, interface 0"),
            // The mouse has no manufacturer string: no failure, nothing to show.
            std::string("    manufacturer    (none)\n    product         Bluetooth Mouse\n"),
-           std::string("serial number   (none)"), "[4] " + Node(4), std::string(OpenMessage),
-           std::string("failed: Permission denied")})
+           std::string("serial number   (none)"),
+           "[4] " + Node(4) +
+               "\n    bus             USB, interface 0\n"
+               "    openable        no: Permission denied\n"
+               "                    to open it: hidbench-cli allow --device " +
+               Node(4) +
+               "\n"
+               "    vendor:product  1209:0002 (4617:2)",
+           std::string("page 0x0001, usage 0x0006\n")})
     EXPECT_THAT(run.out, HasSubstr(expected));
   EXPECT_THAT(run.out, Not(HasSubstr(ManufacturerMessage)));
   for (const std::string& line : Lines(run.out)) {
@@ -77,7 +85,7 @@ TEST_F(CliOnBenchTest, ListShowsEveryDeviceAndEachFailureInItsRow) {
 
 TEST_F(CliOnBenchTest, ListJsonHasNumbersNullsAndNamedErrors) {
   const CliRun run = RunCli({"list", "--json"});
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 0);
   const nlohmann::json list = nlohmann::json::parse(run.out);
   ASSERT_EQ(list.size(), 5u);
   const nlohmann::json& vendor = list[1];
@@ -108,12 +116,19 @@ TEST_F(CliOnBenchTest, ListJsonHasNumbersNullsAndNamedErrors) {
   EXPECT_TRUE(mouse["interface_number"].is_null());
   EXPECT_TRUE(mouse["errors"].empty());
 
+  EXPECT_EQ(vendor["openable"], true);
+
+  // A device that will not open is known all the same, without opening it.
   const nlohmann::json& denied = list[4];
   EXPECT_EQ(denied["path"], Node(4));
-  EXPECT_TRUE(denied["vendor_id"].is_null());
-  EXPECT_TRUE(denied["input_buffers"].is_null());
-  EXPECT_EQ(denied["errors"]["open"], std::string(OpenMessage) + ": Permission denied");
-  EXPECT_EQ(denied["error_codes"], nlohmann::json({{"open", "EACCES"}}));
+  EXPECT_EQ(denied["openable"], false);
+  EXPECT_EQ(denied["open_error"], std::string(OpenMessage) + ": Permission denied");
+  EXPECT_EQ(denied["vendor_id"], 0x1209);
+  EXPECT_EQ(denied["product_id"], 0x0002);
+  EXPECT_EQ(denied["product"], list[0]["product"]);
+  EXPECT_EQ(denied["usage_page"], 0x0001);
+  EXPECT_EQ(denied["usage"], 0x0006);
+  EXPECT_TRUE(denied["errors"].empty());
 }
 
 TEST_F(CliOnBenchTest, SendDeliversExactlyTheBytesOrSaysWhyNot) {
@@ -326,7 +341,7 @@ TEST_F(CliOnBenchTest, SelectorsNameOneDeviceOrSayWhyNot) {
       {"045e:0916", 0, Node(2)},
       {"16c0:05df:1", 2, "NO_SUCH_DEVICE"},
       {"beef:0001", 3, "NO_SUCH_DEVICE"},
-      {"1209:0002", 3, "NO_SUCH_DEVICE"},  // there, but it cannot be opened to ask
+      {"1209:0002", 1, "EACCES"},  // found by what it is; fails at the open
       {"serial:ABC123", 3, "NO_SUCH_DEVICE"},
       {"9", 2, "NO_SUCH_DEVICE"},
       {"first", 2, "USAGE"},
@@ -345,8 +360,14 @@ TEST_F(CliOnBenchTest, SelectorsNameOneDeviceOrSayWhyNot) {
       EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
     }
   }
-  EXPECT_THAT(RunCli({"describe", "--device", "1209:0002"}).err,
-              HasSubstr("1 could not be opened to ask"));
+  // The refusal says what grants access, for whichever form found the device.
+  for (const std::string device : {"1209:0002", "4", "1209:0002:0"}) {
+    EXPECT_THAT(RunCli({"describe", "--device", device}).err,
+                HasSubstr("Permission denied; to let this user open it: hidbench-cli allow "
+                          "--device " +
+                          Node(4) + "\n"))
+        << device;
+  }
 }
 
 TEST_F(CliOnBenchTest, JsonErrorsCarryStableCodes) {
@@ -459,12 +480,14 @@ TEST_F(CliOtherBenchTest, NothingToDoExitsThree) {
   EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::array());
 }
 
-TEST_F(CliOtherBenchTest, ListVisitsTheWindowsEightOrEveryDevice) {
+// Eight is the window's table; list shows every device (--all is kept for
+// the scripts that give it).
+TEST_F(CliOtherBenchTest, ListShowsEveryDevicePastTheWindowsEight) {
   if (!StartBench(vbench::IdenticalUsbKeyboards(10))) return;
   const struct {
     std::vector<std::string> args;
     std::size_t devices;
-  } cases[] = {{{"list", "--json"}, 8}, {{"list", "--json", "--all"}, 10}};
+  } cases[] = {{{"list", "--json"}, 10}, {{"list", "--json", "--all"}, 10}};
   for (const auto& c : cases) {
     const CliRun run = RunCli(c.args);
     EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -223,6 +223,53 @@ TEST_F(HidClassTest, NameWithANewlineForgesNoSerialAndNoIds) {
   }
 }
 
+// A handle for queries only (desired access 0), as Windows gives one: the
+// attributes, the strings and the preparsed data come from the device tree,
+// even for a node that refuses every open (5); reports do not.
+TEST_F(HidClassTest, QueryOnlyHandleKnowsTheDeviceButMovesNoReports) {
+  const struct {
+    int node;
+    USHORT vendor, product, version;
+    std::optional<std::u16string> productString;
+    USAGE usagePage, usage;
+  } cases[] = {
+      {2, 0x046D, 0xC52B, 0x1201, u"USB Receiver", 0x0001, 0x0006},
+      {3, 0x8087, 0xFFFE, 0, u"BT Pad", 0x0001, 0x0002},
+      {5, 0x1209, 0x0002, 0, std::nullopt, 0x0001, 0x0006},
+      {11, 0x1209, 0x0005, 0, u"Full", 0x0000, 0x0000},  // 4096 bytes: read whole
+  };
+  for (const auto& c : cases) {
+    const HANDLE handle =
+        CreateFileA(NodePath(c.node).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << c.node << ": " << GetLastError();
+    handles_.push_back(handle);
+    HIDD_ATTRIBUTES attributes{};
+    attributes.Size = sizeof attributes;
+    ASSERT_TRUE(HidLibrary.HidD_GetAttributes(handle, &attributes)) << c.node;
+    EXPECT_EQ(attributes.VendorID, c.vendor) << c.node;
+    EXPECT_EQ(attributes.ProductID, c.product) << c.node;
+    EXPECT_EQ(attributes.VersionNumber, c.version) << c.node;
+    EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, handle), c.productString) << c.node;
+    PHIDP_PREPARSED_DATA preparsed = nullptr;
+    ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(handle, &preparsed))
+        << c.node << ": " << GetLastError();
+    HIDP_CAPS caps{};
+    EXPECT_EQ(HidLibrary.HidP_GetCaps(preparsed, &caps), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(caps.UsagePage, c.usagePage) << c.node;
+    EXPECT_EQ(caps.Usage, c.usage) << c.node;
+    freePreparsedData_(preparsed);
+
+    BYTE report[256] = {0x00, 0x55};
+    SetLastError(0);
+    EXPECT_FALSE(HidLibrary.HidD_SetFeature(handle, report, sizeof report)) << c.node;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EBADF)) << c.node;
+    DWORD count = 0;
+    EXPECT_FALSE(ReadFile(handle, report, sizeof report, &count, nullptr)) << c.node;
+  }
+  EXPECT_TRUE(Bench().FeatureReports().empty());
+}
+
 TEST_F(HidClassTest, StringFitsTheGivenLengthWithOrWithoutItsTerminator) {
   const HANDLE handle = Open(2);
   constexpr ULONG Units = 12;  // "USB Receiver"
