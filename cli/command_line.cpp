@@ -69,7 +69,7 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   ListOptions list;
   CLI::App* listCommand = app.add_subcommand("list", "the devices the window's search finds");
   listCommand->add_flag("--json", list.json, "one JSON array, for scripts");
-  listCommand->add_flag("--all", list.all, "every device, not only the first eight");
+  listCommand->add_flag("--all", list.all, "(every device is listed; kept for scripts)");
   listCommand->callback([&] { exitCode = RunList(queries, list, out, err); });
 
   SendOptions send;

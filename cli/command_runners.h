@@ -11,7 +11,7 @@
 
 struct ListOptions {
   bool json = false;
-  bool all = false;  // every interface, not only the window's eight
+  bool all = false;  // accepted for scripts: list shows every interface anyway
 };
 
 // How long a command waits for a device's answer, in milliseconds, as the

@@ -7,22 +7,33 @@
 namespace {
 
 template <typename T>
-void Take(Answer<T> answer, std::optional<T>& field, const char* name, ListedDevice& device) {
+void Take(Answer<T> answer, std::optional<T>& field, const char* name,
+          std::vector<std::pair<std::string, Failure>>& errors) {
   if (answer.value) {
     field = std::move(answer.value);
   } else {
-    device.errors.emplace_back(name, std::move(answer.failure));
+    errors.emplace_back(name, std::move(answer.failure));
   }
 }
 
-// A string the device does not have stays null and is no failure.
+template <typename T>
+void Take(Answer<T> answer, std::optional<T>& field, const char* name, ListedDevice& device) {
+  Take(std::move(answer), field, name, device.errors);
+}
+
 void TakeString(Answer<std::string> answer, std::optional<std::string>& field, const char* name,
                 ListedDevice& device) {
-  if (!answer.value && MeansNoSuchString(answer.failure.code)) return;
-  Take(std::move(answer), field, name, device);
+  TakeDeviceString(std::move(answer), field, name, device.errors);
 }
 
 }  // namespace
+
+// A string the device does not have stays null and is no failure.
+void TakeDeviceString(Answer<std::string> answer, std::optional<std::string>& field,
+                      const char* name, std::vector<std::pair<std::string, Failure>>& errors) {
+  if (!answer.value && MeansNoSuchString(answer.failure.code)) return;
+  Take(std::move(answer), field, name, errors);
+}
 
 Answer<std::string> SerialNumberOf(const DeviceQueries& queries, HANDLE handle) {
   Answer<std::string> serial = queries.SerialNumber(handle);
@@ -31,6 +42,17 @@ Answer<std::string> SerialNumberOf(const DeviceQueries& queries, HANDLE handle) 
     return {std::nullopt,
             queries.FailureFor("the device has no serial number", NoSuchStringCode())};
   return serial;
+}
+
+Answer<HANDLE> OpenToAsk(const DeviceQueries& queries, const std::string& path,
+                         std::optional<Failure>& notOpenable) {
+  notOpenable.reset();
+  Answer<HANDLE> open = queries.Open(path);
+  if (open.value) return open;
+  Answer<HANDLE> forQueries = queries.OpenForQueries(path);
+  if (!forQueries.value) return open;
+  notOpenable = std::move(open.failure);
+  return forQueries;
 }
 
 ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entry) {
@@ -44,7 +66,7 @@ ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entr
   const InterfaceFacts facts = ReadInterfaceFacts(*entry.path);
   device.bus = facts.bus;
   device.interfaceNumber = facts.interfaceNumber;
-  const Answer<HANDLE> open = queries.Open(*entry.path);
+  const Answer<HANDLE> open = OpenToAsk(queries, *entry.path, device.notOpenable);
   if (!open.value) {
     device.errors.emplace_back("open", open.failure);
     return device;

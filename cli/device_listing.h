@@ -13,6 +13,9 @@
 struct ListedDevice {
   DWORD index = 0;
   std::optional<std::string> path;
+  // Why the device will not open for reading and writing; then what it is
+  // was asked on a handle for queries only, which needs no such right.
+  std::optional<Failure> notOpenable;
   std::optional<HIDD_ATTRIBUTES> attributes;  // vendor, product, version
   std::optional<std::string> vendorName;      // from usb.ids
   std::optional<std::string> manufacturer;    // nullopt also when the device has none
@@ -28,8 +31,22 @@ struct ListedDevice {
   std::vector<std::pair<std::string, Failure>> errors;
 };
 
+// A string query's answer as list keeps it: the string; nothing for a
+// string the device does not have; else the failure, under `name`, in errors.
+void TakeDeviceString(Answer<std::string> answer, std::optional<std::string>& field,
+                      const char* name, std::vector<std::pair<std::string, Failure>>& errors);
+
+// Opens the interface to ask it what it is: for reading and writing, as the
+// search does, or where that is refused, for queries only (which needs no
+// such right); then `notOpenable` says why the first open failed. nullopt
+// with the first open's failure when even the second fails.
+Answer<HANDLE> OpenToAsk(const DeviceQueries& queries, const std::string& path,
+                         std::optional<Failure>& notOpenable);
+
 // Opens the interface, asks it everything (each query whatever the others
-// answered, as the search does) and closes it again.
+// answered, as the search does) and closes it again. One that will not open
+// is asked on a handle for queries only: it is listed by what it is, and
+// marked as not openable.
 ListedDevice ListDevice(const DeviceQueries& queries, const InterfaceEntry& entry);
 
 // The interface's serial number (HidD_GetSerialNumberString); a failure that

@@ -7,6 +7,7 @@
 #include "cli/json_output.h"
 #include "cli/list_output.h"
 #include "cli/number_text.h"
+#include "cli/open_advice.h"
 #include "cli/terminal_text.h"
 #include "inventory/device_interfaces.h"
 
@@ -38,8 +39,10 @@ CliError Error(const char* code, std::string message, int exitCode) {
   return {code, std::move(message), exitCode};
 }
 
-// The interfaces that match: every present one is opened and asked (a path
-// it cannot open cannot match; those are counted for the message).
+// The interfaces that match: every present one is opened and asked as list
+// does it, so that one the user may not open is still found by what it is,
+// and fails at its open with the real reason (a path that will not open
+// even for queries cannot match; those are counted for the message).
 struct Matches {
   std::vector<DeviceTarget> targets;
   std::size_t unopened = 0;
@@ -50,7 +53,8 @@ Matches Match(const DeviceQueries& queries, const std::vector<InterfaceEntry>& e
   Matches matches;
   for (const InterfaceEntry& entry : entries) {
     if (!entry.path) continue;
-    const Answer<HANDLE> open = queries.Open(*entry.path);
+    std::optional<Failure> notOpenable;
+    const Answer<HANDLE> open = OpenToAsk(queries, *entry.path, notOpenable);
     if (!open.value) {
       ++matches.unopened;
       continue;
@@ -171,6 +175,15 @@ std::optional<DeviceSelector> ParseDeviceSelector(const std::string& text, bool 
   return std::nullopt;
 }
 
+InterfaceListing ListInterfaces(const DeviceQueries& queries, DWORD limit) {
+  SetLastError(0);
+  auto entries = EnumerateInterfaces(queries, limit);
+  if (entries) return {std::move(*entries), std::nullopt};
+  const Failure failure = queries.FailureForLastError("the HID devices cannot be listed");
+  if (failure.code == 0 || failure.code == ERROR_FILE_NOT_FOUND) return {};
+  return {{}, CliError{FailureCode(failure), FailureLine(failure), ExitDeviceFailed}};
+}
+
 TargetResolution ResolveTargets(const DeviceQueries& queries, const std::string& text,
                                 bool allowAll) {
   TargetResolution resolution;
@@ -190,27 +203,36 @@ TargetResolution ResolveTargets(const DeviceQueries& queries, const std::string&
 
   const bool all = selector->kind == DeviceSelector::Kind::All;
   const bool byIndex = selector->kind == DeviceSelector::Kind::Index;
-  const auto entries = EnumerateInterfaces(queries, byIndex ? selector->index + 1 : NoMemberLimit);
-  if (!entries || entries->empty()) {
+  const InterfaceListing listing =
+      ListInterfaces(queries, byIndex ? selector->index + 1 : NoMemberLimit);
+  // A bench or a system that cannot be asked is no empty one: its reason, as
+  // list gives it.
+  if (listing.failure) {
+    resolution.errors.push_back(*listing.failure);
+    resolution.exitCode = listing.failure->exitCode;
+    return resolution;
+  }
+  const std::vector<InterfaceEntry>& entries = listing.entries;
+  if (entries.empty()) {
     resolution.errors.push_back(
         Error(error_code::NoDevices, "no HID devices found", ExitNothingToDo));
     resolution.exitCode = ExitNothingToDo;
     return resolution;
   }
   if (!all && !byIndex) {
-    ResolveByIdentity(queries, *entries, *selector, text, resolution);
+    ResolveByIdentity(queries, entries, *selector, text, resolution);
     return resolution;
   }
-  if (byIndex && entries->size() <= selector->index) {
+  if (byIndex && entries.size() <= selector->index) {
     resolution.errors.push_back(Error(error_code::NoSuchDevice,
                                       "no device with index " + std::to_string(selector->index) +
-                                          ": there are " + std::to_string(entries->size()) +
-                                          " (0 to " + std::to_string(entries->size() - 1) + ")",
+                                          ": there are " + std::to_string(entries.size()) +
+                                          " (0 to " + std::to_string(entries.size() - 1) + ")",
                                       ExitBadUsage));
     resolution.exitCode = ExitBadUsage;
     return resolution;
   }
-  for (const InterfaceEntry& entry : *entries) {
+  for (const InterfaceEntry& entry : entries) {
     if (byIndex && entry.index != selector->index) continue;
     if (!entry.path) {
       resolution.errors.push_back(
@@ -239,9 +261,10 @@ std::optional<std::pair<DeviceTarget, HANDLE>> OpenOneTarget(
   const Answer<HANDLE> open =
       openFor == OpenFor::Reports ? queries.OpenForReports(target.path) : queries.Open(target.path);
   if (!open.value) {
-    exitCode =
-        report.Fail({FailureCode(open.failure),
-                     TargetLabel(target) + ": " + FailureLine(open.failure), ExitDeviceFailed});
+    std::string message = TargetLabel(target) + ": " + FailureLine(open.failure);
+    if (const std::string command = AccessCommand(target.path, open.failure.code); !command.empty())
+      message += "; to let this user open it: " + command;
+    exitCode = report.Fail({FailureCode(open.failure), message, ExitDeviceFailed});
     return std::nullopt;
   }
   return std::make_pair(target, *open.value);

@@ -20,6 +20,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/command_report.h"
+#include "inventory/device_interfaces.h"
 #include "inventory/device_queries.h"
 
 struct DeviceTarget {
@@ -46,6 +47,15 @@ struct DeviceSelector {
 // nullopt when the text is none of the forms above (or "all" where not
 // allowed).
 std::optional<DeviceSelector> ParseDeviceSelector(const std::string& text, bool allowAll);
+
+// The HID interfaces present, up to `limit`, as list and every --device
+// selector see them, or why they cannot be listed. No class to list is a
+// system without HID devices: no interfaces and no failure.
+struct InterfaceListing {
+  std::vector<InterfaceEntry> entries;
+  std::optional<CliError> failure;
+};
+InterfaceListing ListInterfaces(const DeviceQueries& queries, DWORD limit);
 
 struct TargetResolution {
   std::vector<DeviceTarget> targets;

@@ -1,10 +1,10 @@
 #include "cli/command_runners.h"
+#include "cli/device_targets.h"
 #include "cli/exit_codes.h"
 #include "cli/json_output.h"
 #include "cli/list_output.h"
 #include "cli/number_text.h"
 #include "inventory/device_interfaces.h"
-#include "inventory/device_slots.h"
 
 namespace {
 
@@ -42,18 +42,11 @@ int RunList(const DeviceQueries& queries, const ListOptions& options, std::ostre
             std::ostream& err) {
   const CommandReport report("", options.json, out, err);
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;
-  SetLastError(0);
-  const auto entries = EnumerateInterfaces(queries, options.all ? NoMemberLimit : MaxDeviceSlots);
-  // No class to list is a system without HID devices; any other failure to
-  // list them is not, and is said as it is.
-  if (const Failure failure = queries.FailureForLastError("the HID devices cannot be listed");
-      !entries && failure.code != 0 && failure.code != ERROR_FILE_NOT_FOUND) {
-    return report.Fail({FailureCode(failure), FailureLine(failure), ExitDeviceFailed});
-  }
+  // Every HID interface: eight is the window's table, not the system's.
+  const InterfaceListing listing = ListInterfaces(queries, NoMemberLimit);
+  if (listing.failure) return report.Fail(*listing.failure);
   std::vector<ListedDevice> devices;
-  if (entries) {
-    for (const InterfaceEntry& entry : *entries) devices.push_back(ListDevice(queries, entry));
-  }
+  for (const InterfaceEntry& entry : listing.entries) devices.push_back(ListDevice(queries, entry));
   if (options.json) {
     WriteDeviceListJson(out, devices);
   } else if (devices.empty()) {

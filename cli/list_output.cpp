@@ -5,6 +5,7 @@
 
 #include "cli/interface_facts.h"
 #include "cli/json_output.h"
+#include "cli/open_advice.h"
 #include "cli/terminal_text.h"
 
 namespace {
@@ -80,6 +81,14 @@ void WriteDeviceListText(std::ostream& out, const std::vector<ListedDevice>& dev
     if (const std::string bus = BusLine(device); !bus.empty()) Line(out, "bus", bus);
     if (const Failure* failure = FailureOf(device, "path")) FailureLines(out, "path", *failure);
     if (const Failure* failure = FailureOf(device, "open")) FailureLines(out, "open", *failure);
+    if (device.notOpenable) {
+      const Failure& refusal = *device.notOpenable;
+      Line(out, "openable",
+           "no: " + (refusal.systemText.empty() ? refusal.message : refusal.systemText));
+      if (const std::string command = AccessCommand(device.path.value_or(""), refusal.code);
+          !command.empty())
+        Line(out, "", "to open it: " + TerminalText(command));
+    }
     Field(out, device, "vendor:product", "attributes", device.attributes,
           [](const HIDD_ATTRIBUTES& a) {
             return Hex4(a.VendorID) + ":" + Hex4(a.ProductID) + " (" + std::to_string(a.VendorID) +
@@ -119,6 +128,12 @@ nlohmann::ordered_json DeviceListJson(const std::vector<ListedDevice>& devices) 
     list.push_back({
         {"index", device.index},
         {"path", Maybe(device.path)},
+        {"openable", device.notOpenable ? nlohmann::ordered_json(false)
+                     : FailureOf(device, "open") || FailureOf(device, "path")
+                         ? nlohmann::ordered_json(nullptr)
+                         : nlohmann::ordered_json(true)},
+        {"open_error", device.notOpenable ? nlohmann::ordered_json(FailureLine(*device.notOpenable))
+                                          : nlohmann::ordered_json(nullptr)},
         {"vendor_id", a ? nlohmann::ordered_json(a->VendorID) : nullptr},
         {"product_id", a ? nlohmann::ordered_json(a->ProductID) : nullptr},
         {"version", a ? nlohmann::ordered_json(a->VersionNumber) : nullptr},

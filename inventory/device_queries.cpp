@@ -54,22 +54,26 @@ Failure DeviceQueries::FailureForLastError(const std::string& message) const {
   return FailureFor(message, LastError());
 }
 
-Answer<HANDLE> DeviceQueries::OpenWithFlags(const std::string& path, DWORD flags) const {
+Answer<HANDLE> DeviceQueries::OpenWithFlags(const std::string& path, DWORD access,
+                                            DWORD flags) const {
   if (sys_.CreateFileA == nullptr) return {std::nullopt, {OpenMessage, {}}};
   SetLastError(0);
-  const HANDLE handle =
-      sys_.CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags, nullptr);
+  const HANDLE handle = sys_.CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {std::nullopt, FailureForLastError(OpenMessage)};
   return {handle, {}};
 }
 
 Answer<HANDLE> DeviceQueries::Open(const std::string& path) const {
-  return OpenWithFlags(path, 0);
+  return OpenWithFlags(path, GENERIC_READ | GENERIC_WRITE, 0);
+}
+
+Answer<HANDLE> DeviceQueries::OpenForQueries(const std::string& path) const {
+  return OpenWithFlags(path, 0, 0);
 }
 
 Answer<HANDLE> DeviceQueries::OpenForReports(const std::string& path) const {
-  return OpenWithFlags(path, FILE_FLAG_OVERLAPPED);
+  return OpenWithFlags(path, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
 }
 
 void DeviceQueries::Close(HANDLE handle) const {

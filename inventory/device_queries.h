@@ -40,6 +40,11 @@ class DeviceQueries {
 
   // Opens for reading and writing, shared.
   Answer<HANDLE> Open(const std::string& path) const;
+  // Opens for queries only (desired access 0), shared: the attributes, the
+  // strings and the preparsed data, without the right to read or write the
+  // device, which such an open does not need. How a device that its user may
+  // not open is still known by what it is.
+  Answer<HANDLE> OpenForQueries(const std::string& path) const;
   void Close(HANDLE handle) const;
 
   Answer<HIDD_ATTRIBUTES> Attributes(HANDLE handle) const;
@@ -100,7 +105,7 @@ class DeviceQueries {
  private:
   template <typename StringQuery>
   Answer<std::string> DeviceString(StringQuery query, HANDLE handle, const char* message) const;
-  Answer<HANDLE> OpenWithFlags(const std::string& path, DWORD flags) const;
+  Answer<HANDLE> OpenWithFlags(const std::string& path, DWORD access, DWORD flags) const;
   // An entry point of the bound library that the binding does not hold,
   // looked up by its published name; null where there is none.
   FARPROC LibraryEntryPoint(const char* name) const;

@@ -63,9 +63,9 @@ std::vector<std::string> AccessFix(const HidrawNodeFacts& facts, const NodeClass
     }
     return lines;
   }
-  if (facts.hidDeviceName.empty() && !(facts.vendorId && facts.productId)) {
-    lines.push_back("  fix: the device's IDs cannot be read from " + facts.classEntry +
-                    "/device/uevent,");
+  if (!(facts.vendorId && facts.productId)) {
+    lines.push_back("  fix: the device's IDs cannot be read from the name of " + facts.classEntry +
+                    "/device,");
     lines.push_back("       so no rule for it alone can be written here.");
     return lines;
   }

@@ -89,7 +89,8 @@ std::optional<std::vector<ChosenNode>> ChooseNodes(const DeviceQueries& queries,
     node.nodeClass = ReadNodeClass(node.facts, sysfs);
     if (!node.facts.bus || !node.facts.vendorId || !node.facts.productId) {
       err << "hidbench-cli " << command << ": the IDs of " << node.facts.name
-          << " cannot be read from " << node.facts.classEntry << "/device/uevent\n";
+          << " cannot be read from the name of its HID device, " << node.facts.classEntry
+          << "/device\n";
       exitCode = ExitDeviceFailed;
       return std::nullopt;
     }
@@ -296,15 +297,10 @@ int RunRevoke(const DeviceQueries& queries, const RevokeOptions& options, std::o
       if (SysfsRoot() == "/sys") node = nodes->front().facts.classEntry;
     }
     // Every rule allow wrote for these IDs: any bus, any serial.
-    const std::string part = AccessRuleIdsPart(ids->first, ids->second);
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
       const std::string name = entry.path().filename().string();
-      const auto at = name.find(part);
-      if (!name.starts_with("70-hidbench-allow-") || at == std::string::npos) continue;
-      const std::string rest = name.substr(at + part.size());
-      if (rest == ".rules" || (rest.starts_with('-') && rest.ends_with(".rules")))
-        files.push_back(name);
+      if (IsAccessRuleFileFor(name, ids->first, ids->second)) files.push_back(name);
     }
   }
   // Only files that allow wrote.

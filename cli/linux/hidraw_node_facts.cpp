@@ -5,31 +5,12 @@
 
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string_view>
 
+#include "platform/device_setup/hid_device_identity.h"
 #include "platform/device_setup/hidraw_nodes.h"
-
-namespace {
-
-// HID_ID=BBBB:VVVVVVVV:PPPPPPPP, all hex.
-void TakeHidId(std::string_view id, HidrawNodeFacts& facts) {
-  std::uint32_t parts[3] = {};
-  for (std::uint32_t& part : parts) {
-    const auto colon = id.find(':');
-    const std::string_view digits = id.substr(0, colon);
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), part, 16);
-    if (error != std::errc{} || end != digits.data() + digits.size()) return;
-    id.remove_prefix(colon == std::string_view::npos ? id.size() : colon + 1);
-  }
-  facts.bus = parts[0];
-  facts.vendorId = static_cast<std::uint16_t>(parts[1]);
-  facts.productId = static_cast<std::uint16_t>(parts[2]);
-}
-
-}  // namespace
 
 std::string BusName(std::uint32_t bus) {
   switch (bus) {
@@ -59,11 +40,16 @@ HidrawNodeFacts ReadHidrawNodeFacts(const std::string& sysfsRoot, const std::str
     const std::string_view path(hidDevice.get());
     facts.hidDeviceName = std::string(path.substr(path.rfind('/') + 1));
   }
-  std::ifstream uevent(facts.classEntry + "/device/uevent");
-  for (std::string line; std::getline(uevent, line);) {
-    if (line.starts_with("HID_ID=")) TakeHidId(std::string_view(line).substr(7), facts);
-    if (line.starts_with("HID_NAME=")) facts.hidName = line.substr(9);
+  // The IDs from the kernel's name for the device, never from uevent, where
+  // the device's name can add a line of its choosing.
+  if (const auto ids = HidDeviceNameIds(facts.hidDeviceName)) {
+    facts.bus = ids->bus;
+    facts.vendorId = ids->vendorId;
+    facts.productId = ids->productId;
   }
+  std::ifstream uevent(facts.classEntry + "/device/uevent");
+  const std::string text{std::istreambuf_iterator<char>(uevent), std::istreambuf_iterator<char>()};
+  facts.hidName = UeventHidName(text).value_or("");
   // usbhid's HID device sits in the directory of its USB interface.
   if (facts.bus == BUS_USB) {
     std::ifstream number(facts.classEntry + "/device/../bInterfaceNumber");

@@ -11,7 +11,7 @@ struct HidrawNodeFacts {
   std::string classEntry;            // <sysfs>/class/hidraw/hidraw3
   std::string devicePath;            // <dev>/hidraw3
   std::string hidDeviceName;         // the HID device's directory name, e.g. "0005:045E:0916.0002"
-  std::string hidName;               // HID_NAME; may be empty
+  std::string hidName;               // HID_NAME, newlines and all; may be empty
   std::optional<std::uint32_t> bus;  // BUS_USB (3), BUS_BLUETOOTH (5), ...
   std::optional<std::uint16_t> vendorId;
   std::optional<std::uint16_t> productId;

@@ -6,6 +6,7 @@
 
 #include "cli/bounded_call.h"
 #include "cli/command_runners.h"
+#include "cli/device_listing.h"
 #include "cli/device_targets.h"
 #include "cli/error_names.h"
 #include "cli/exit_codes.h"
@@ -17,15 +18,6 @@
 #include "tools/virtual_bench/description_writer.h"
 #include "tools/virtual_bench/hid_recorder_file.h"
 #include "tools/virtual_bench/input_report_ids.h"
-
-namespace {
-
-std::optional<std::string> StringOf(const Answer<std::string>& answer) {
-  if (!answer.value || answer.value->empty()) return std::nullopt;
-  return answer.value;
-}
-
-}  // namespace
 
 int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::ostream& out,
               std::ostream& err) {
@@ -63,9 +55,16 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
                    : vbench::Bus::Virtual;
   // A USB interface names its number only where a USB device is above it.
   device.usbParent = device.bus == vbench::Bus::Usb && facts.interfaceNumber.has_value();
-  device.manufacturer = StringOf(queries.Manufacturer(handle));
-  device.product = StringOf(queries.Product(handle));
-  device.serial = StringOf(queries.SerialNumber(handle));
+  // Each string as list takes it; one that cannot be read is said, with why,
+  // rather than left out without a word.
+  std::vector<std::pair<std::string, Failure>> stringErrors;
+  TakeDeviceString(queries.Manufacturer(handle), device.manufacturer, "manufacturer", stringErrors);
+  TakeDeviceString(queries.Product(handle), device.product, "product", stringErrors);
+  TakeDeviceString(SerialNumberOf(queries, handle), device.serial, "serial number", stringErrors);
+  for (std::optional<std::string>* text : {&device.manufacturer, &device.product})
+    if (*text && (*text)->empty()) text->reset();
+  for (const auto& [what, failure] : stringErrors)
+    report.Note(name + ": " + what + " not recorded: " + FailureLine(failure));
   Answer<std::vector<std::uint8_t>> descriptor = ReadReportDescriptorBytes(queries, handle);
   if (!descriptor.value) return fail(descriptor.failure);
   device.reportDescriptor = std::move(*descriptor.value);

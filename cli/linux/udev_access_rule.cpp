@@ -40,6 +40,17 @@ bool CheckGrantValues(const std::string& group, const std::string& classHelper, 
   return true;
 }
 
+std::string AccessRuleIdsPart(std::uint16_t vendorId, std::uint16_t productId) {
+  return "-" + Hex4(vendorId, false) + "-" + Hex4(productId, false);
+}
+
+bool IsLowerHex4(std::string_view text) {
+  if (text.size() != 4) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
 }  // namespace
 
 bool IsPlainRuleValue(std::string_view value) {
@@ -64,10 +75,6 @@ bool IsPlainProgramPath(std::string_view path) {
   return true;
 }
 
-std::string AccessRuleIdsPart(std::uint16_t vendorId, std::uint16_t productId) {
-  return "-" + Hex4(vendorId, false) + "-" + Hex4(productId, false);
-}
-
 std::string AccessRuleFileName(const AccessRuleDevice& device) {
   const std::string bus =
       device.bus == BUS_USB ? "usb" : "bus" + Hex4(static_cast<std::uint16_t>(device.bus), false);
@@ -75,6 +82,27 @@ std::string AccessRuleFileName(const AccessRuleDevice& device) {
       "70-hidbench-allow-" + bus + AccessRuleIdsPart(device.vendorId, device.productId);
   if (device.bus == BUS_USB && IsPlainRuleValue(device.serial)) name += "-" + device.serial;
   return name + ".rules";
+}
+
+bool IsAccessRuleFileFor(std::string_view fileName, std::uint16_t vendorId,
+                         std::uint16_t productId) {
+  constexpr std::string_view Prefix = "70-hidbench-allow-", Suffix = ".rules";
+  if (!fileName.starts_with(Prefix) || !fileName.ends_with(Suffix)) return false;
+  std::string_view rest = fileName.substr(Prefix.size());
+  rest.remove_suffix(Suffix.size());
+  // usb-VVVV-PPPP[-SERIAL] or busBBBB-VVVV-PPPP.
+  const bool usb = rest.starts_with("usb");
+  if (usb) {
+    rest.remove_prefix(3);
+  } else if (rest.starts_with("bus") && IsLowerHex4(rest.substr(3, 4))) {
+    rest.remove_prefix(7);
+  } else {
+    return false;
+  }
+  const std::string ids = AccessRuleIdsPart(vendorId, productId);
+  if (!rest.starts_with(ids)) return false;
+  rest.remove_prefix(ids.size());
+  return rest.empty() || (usb && rest.starts_with('-') && IsPlainRuleValue(rest.substr(1)));
 }
 
 std::optional<std::string> AccessRuleText(const AccessRuleRequest& request, std::string& error) {

@@ -46,10 +46,11 @@ bool IsPlainProgramPath(std::string_view path);
 // 70-hidbench-allow-bus0005-045e-0916.rules off USB. Numbered before 73,
 // where systemd turns the uaccess tag into access.
 std::string AccessRuleFileName(const AccessRuleDevice& device);
-// The start of every file name that AccessRuleFileName gives for these IDs,
-// on any bus and with any serial, minus the bus part:
-// "-046d-c31c" is in each, followed by "-" or ".rules".
-std::string AccessRuleIdsPart(std::uint16_t vendorId, std::uint16_t productId);
+// Whether fileName is one that AccessRuleFileName gives for these IDs, on
+// any bus and with any serial. The whole name is read field by field: the
+// IDs are the ones after the bus, never hex that a serial happens to hold.
+bool IsAccessRuleFileFor(std::string_view fileName, std::uint16_t vendorId,
+                         std::uint16_t productId);
 
 // The rule file's text, or nullopt with `error` set when a value it would
 // name is not plain. Unless allowSensitive, the grant depends on the node's

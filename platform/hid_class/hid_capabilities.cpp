@@ -45,9 +45,10 @@ bool FailTreeRead(int fd, int error) {
 }
 
 // The whole descriptor from the HID device's report_descriptor attribute,
-// which holds the same bytes as the ioctl. `descriptor.size` is what the
-// device said: an attribute of another length is a short read (EIO).
-bool ReadDescriptorAttribute(int fd, hidraw_report_descriptor& descriptor) {
+// which holds the same bytes as the ioctl. With sizeKnown, `descriptor.size`
+// is what the device said: an attribute of another length is a short read
+// (EIO); else (a handle for queries only) the attribute's length is the size.
+bool ReadDescriptorAttribute(int fd, hidraw_report_descriptor& descriptor, bool sizeKnown) {
   const auto location = LocateHidraw(fd);
   if (!location) return false;
   int attribute;
@@ -65,6 +66,7 @@ bool ReadDescriptorAttribute(int fd, hidraw_report_descriptor& descriptor) {
   const int error = errno;
   close(attribute);
   if (count < 0) return FailTreeRead(fd, error);
+  if (!sizeKnown) descriptor.size = static_cast<std::uint32_t>(length);
   if (length != descriptor.size) return FailTreeRead(fd, EIO);
   return true;
 }
@@ -72,13 +74,17 @@ bool ReadDescriptorAttribute(int fd, hidraw_report_descriptor& descriptor) {
 // The device's report descriptor; false with errno set when it cannot be read.
 bool ReadReportDescriptor(int fd, hidraw_report_descriptor& descriptor) {
   int size = 0;
-  if (ioctl(fd, HIDIOCGRDESCSIZE, &size) < 0) return false;
+  if (ioctl(fd, HIDIOCGRDESCSIZE, &size) < 0) {
+    if (errno == EBADF && IsQueryOnly(fd)) return ReadDescriptorAttribute(fd, descriptor, false);
+    return false;
+  }
   if (size < 0 || static_cast<std::size_t>(size) > sizeof descriptor.value) {
     errno = EBADMSG;
     return false;
   }
   descriptor.size = static_cast<std::uint32_t>(size);
-  if (descriptor.size > LargestDescriptorByIoctl) return ReadDescriptorAttribute(fd, descriptor);
+  if (descriptor.size > LargestDescriptorByIoctl)
+    return ReadDescriptorAttribute(fd, descriptor, true);
   return ioctl(fd, HIDIOCGRDESC, &descriptor) >= 0;
 }
 

@@ -5,13 +5,16 @@
 // name the HID device carries (HID_NAME in its uevent), their serial number
 // its unique name (HID_UNIQ, which HIDIOCGRAWUNIQ gives too: for Bluetooth
 // the device's address). So does a device on the USB bus with no USB device
-// above it, as one made through /dev/uhid.
+// above it, as one made through /dev/uhid. Both are read from uevent, which
+// a handle opened for queries only can read as well as an open node, and
+// cut as hid_device_identity.h says, so that a name cannot make up a serial.
 #include <linux/input.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "platform/device_setup/hid_device_identity.h"
 #include "platform/hid_class/hid_exports.h"
 #include "platform/hid_class/hidraw_device.h"
 #include "platform/hid_class/hidraw_location.h"
@@ -46,10 +49,11 @@ std::optional<std::string> UsbString(const HidrawLocation& location, DeviceStrin
 }
 
 // HID_NAME or HID_UNIQ.
-std::optional<std::string> HidUeventString(const HidrawLocation& location, const char* key) {
+std::optional<std::string> HidUeventString(const HidrawLocation& location,
+                                           std::optional<std::string> (*value)(std::string_view)) {
   const auto uevent = ReadAttribute(location.hidDirectory + "/uevent");
   if (!uevent) return std::nullopt;
-  auto name = UeventValue(*uevent, key);
+  auto name = value(*uevent);
   if (!name) errno = NoString;
   return name;
 }
@@ -65,9 +69,9 @@ std::optional<std::string> DeviceStringText(int fd, DeviceString which) {
   if (usb) {
     text = UsbString(*location, which);
   } else if (which == DeviceString::Product) {
-    text = HidUeventString(*location, "HID_NAME");
+    text = HidUeventString(*location, UeventHidName);
   } else if (which == DeviceString::SerialNumber) {
-    text = HidUeventString(*location, "HID_UNIQ");
+    text = HidUeventString(*location, UeventHidUniq);
   } else {
     errno = NoString;
   }

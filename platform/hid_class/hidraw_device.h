@@ -23,7 +23,14 @@ int DeviceDescriptor(HANDLE handle);
 // thing wrong.
 BOOLEAN FailBadArgument(int fd);
 
+// Whether fd is a handle that CreateFileA opened for queries only (desired
+// access 0: O_PATH), on which no ioctl, read or write works.
+bool IsQueryOnly(int fd);
+
 // HIDIOCGRAWINFO: bus, vendor and product; nullopt with errno set on failure.
+// On a handle for queries only, the same from the kernel's name for the HID
+// device (hid_device_identity.h): so every query that asks the device
+// whether it is still there works on such a handle too.
 std::optional<hidraw_devinfo> RawDeviceInfo(int fd);
 
 // The HID class library's way to fail: FALSE, with the reason as last error.

@@ -142,15 +142,3 @@ std::optional<std::string> ReadAttribute(const std::string& path) {
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
 }
-
-std::optional<std::string> UeventValue(std::string_view uevent, std::string_view key) {
-  while (!uevent.empty()) {
-    const auto end = uevent.find('\n');
-    const std::string_view line = uevent.substr(0, end);
-    if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=')
-      return std::string(line.substr(key.size() + 1));
-    if (end == std::string_view::npos) break;
-    uevent.remove_prefix(end + 1);
-  }
-  return std::nullopt;
-}

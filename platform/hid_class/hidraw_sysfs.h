@@ -44,6 +44,3 @@ bool FindUsbDevice(const std::string& hidDeviceDirectory, const std::string& sys
 // set, when it cannot be read (ENOENT: there is no such attribute). An
 // interrupted open or read is tried again.
 std::optional<std::string> ReadAttribute(const std::string& path);
-
-// The value of KEY in a uevent file's KEY=value lines.
-std::optional<std::string> UeventValue(std::string_view uevent, std::string_view key);

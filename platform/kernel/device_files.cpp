@@ -5,6 +5,12 @@
 // node allows. Of the flags, FILE_FLAG_OVERLAPPED is kept with the open file
 // itself, as O_NONBLOCK: the descriptor on which overlapped I/O never blocks
 // (overlapped_io.cpp).
+//
+// A desired access of 0 opens the device for queries only, as on Windows:
+// with O_PATH, which needs no permission on the node itself, so that a user
+// who may not open a device can still learn what it is. The HID class
+// library answers its queries on such a handle from the device tree
+// (hidraw_device.h); a read, a write or an ioctl on it fails with EBADF.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,15 +26,15 @@
 
 namespace {
 
-// The open(2) access mode for the Windows access rights, or -1 when neither
-// reading nor writing is asked for.
+// The open(2) access mode for the Windows access rights: O_PATH when
+// neither reading nor writing is asked for (queries only).
 int AccessModeFor(DWORD desiredAccess) {
   const bool read = (desiredAccess & GENERIC_READ) != 0;
   const bool write = (desiredAccess & GENERIC_WRITE) != 0;
   if (read && write) return O_RDWR;
   if (read) return O_RDONLY;
   if (write) return O_WRONLY;
-  return -1;
+  return O_PATH;
 }
 
 }  // namespace
@@ -40,11 +46,12 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwSh
                           DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                           HANDLE /*hTemplateFile*/) {
   const int accessMode = AccessModeFor(dwDesiredAccess);
-  if (lpFileName == nullptr || accessMode < 0 || dwCreationDisposition != OPEN_EXISTING) {
+  if (lpFileName == nullptr || dwCreationDisposition != OPEN_EXISTING) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  const int overlapped = (dwFlagsAndAttributes & FILE_FLAG_OVERLAPPED) != 0 ? O_NONBLOCK : 0;
+  const int overlapped =
+      (dwFlagsAndAttributes & FILE_FLAG_OVERLAPPED) != 0 && accessMode != O_PATH ? O_NONBLOCK : 0;
   int fd = open(lpFileName, accessMode | overlapped | O_CLOEXEC);
   if (fd >= 0) fd = DescriptorAboveStandardStreams(fd);
   if (fd < 0) {

@@ -73,7 +73,13 @@ class CliEnvironmentTest : public ::testing::Test {
     const std::string hid = dir_ + "/sys/devices/usb1/1-1:1.0/0003:1209:0003.0001";
     fs::create_directories(hid + "/hidraw/hidraw0");
     std::ofstream(hid + "/uevent") << "HID_ID=0003:00001209:00000003\nHID_NAME=Locked Device\n"
-                                   << "HID_UNIQ=" << uniq << "\n";
+                                   << "HID_PHYS=usb-1/input2\nHID_UNIQ=" << uniq << "\n"
+                                   << "MODALIAS=hid:b0003g0001v00001209p00000003\n";
+    // A vendor's device: two bytes of input.
+    const char descriptor[] =
+        "\x06\x00\xFF\x09\x01\xA1\x01\x15\x00\x26\xFF\x00"
+        "\x75\x08\x95\x02\x81\x02\xC0";
+    std::ofstream(hid + "/report_descriptor").write(descriptor, sizeof descriptor - 1);
     std::ofstream(dir_ + "/sys/devices/usb1/1-1:1.0/bInterfaceNumber") << "02\n";
     fs::create_directory_symlink("../../", hid + "/hidraw/hidraw0/device");
     fs::create_directories(dir_ + "/sys/class/hidraw");
@@ -116,6 +122,20 @@ TEST_F(CliEnvironmentTest, DeviceClassThatCannotBeListed) {
                                            "    \"message\": \"the HID devices cannot be listed: "
                                            "Not a directory\"\n  }\n}\n");
   }
+  // Every command that selects a device meets the same failure, and says it
+  // as list does, for each form of --device that lists the devices.
+  const std::vector<std::string> commands[] = {
+      {"get-feature", "1", "--device", "0"},   {"get-input", "1", "--device", "0"},
+      {"send", "55", "--device", "1209:0001"}, {"monitor", "--device", "serial:A1"},
+      {"describe", "--device", "1209:0001:1"}, {"record", "--device", "0", "-o", "/dev/null"},
+      {"send", "55", "--device", "all"},
+  };
+  for (const auto& args : commands) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 1) << args[0] << " " << args.back();
+    EXPECT_THAT(run.err, HasSubstr("the HID devices cannot be listed: Not a directory"))
+        << args[0] << " " << args.back();
+  }
 }
 
 // A node listed in the tree whose device went before it was checked: its
@@ -151,7 +171,26 @@ TEST_F(CliEnvironmentTest, NodeThisUserCannotOpen) {
   if (!FindPackageRule()) {
     EXPECT_THAT(run.out, HasSubstr("    hidbench-cli allow --device " + dir_ + "/dev/hidraw0"));
   }
-  EXPECT_THAT(RunCli({"list"}, asUser, program).exitCode, 1);
+  // list knows it by what the device tree says, without opening it, and
+  // says what grants access; that is no failure.
+  const CliRun list = RunCli({"list"}, asUser, program);
+  EXPECT_EQ(list.exitCode, 0) << list.out << list.err;
+  EXPECT_THAT(list.out, HasSubstr("[0] " + dir_ +
+                                  "/dev/hidraw0\n"
+                                  "    bus             USB, interface 2\n"
+                                  "    openable        no: Permission denied\n"
+                                  "                    to open it: hidbench-cli allow --device " +
+                                  dir_ +
+                                  "/dev/hidraw0\n"
+                                  "    vendor:product  1209:0003 (4617:3), version 0000\n"));
+  EXPECT_THAT(list.out, HasSubstr("    product         Locked Device\n"));
+  EXPECT_THAT(list.out, HasSubstr("page 0xFF00, usage 0x0001\n"));
+  // A selector finds it the same way, and the open says why it fails.
+  const CliRun describe = RunCli({"describe", "--device", "1209:0003"}, asUser, program);
+  EXPECT_EQ(describe.exitCode, 1);
+  EXPECT_THAT(describe.err, HasSubstr(": Permission denied; to let this user open it: "
+                                      "hidbench-cli allow --device " +
+                                      dir_ + "/dev/hidraw0\n"));
 }
 
 TEST_F(CliEnvironmentTest, ListJsonCarriesAPathThatIsNotUtf8) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -55,7 +56,8 @@ class CliOnBenchTest : public VirtualBenchTest {
 
 TEST_F(CliOnBenchTest, ListShowsEveryDeviceAndEachFailureInItsRow) {
   const CliRun run = RunCli({"list"});
-  EXPECT_EQ(run.exitCode, 1) << "device 4 cannot be opened";
+  // Device 4 cannot be opened: it is listed by what it is, and marked.
+  EXPECT_EQ(run.exitCode, 0) << run.err;
   for (const std::string& expected : std::vector<std::string>{
            "[1] " + Node(1), std::string("16C0:05DF (5824:1503), version 0100"),
            std::string("Feature Test Device"), std::string("input 9, output 3, feature 2"),
@@ -63,8 +65,15 @@ TEST_F(CliOnBenchTest, ListShowsEveryDeviceAndEachFailureInItsRow) {
            std::string("bus             USB, interface 0"),
            // The mouse has no manufacturer string: no failure, nothing to show.
            std::string("    manufacturer    (none)\n    product         Bluetooth Mouse\n"),
-           std::string("serial number   (none)"), "[4] " + Node(4), std::string(OpenMessage),
-           std::string("failed: Permission denied")})
+           std::string("serial number   (none)"),
+           "[4] " + Node(4) +
+               "\n    bus             USB, interface 0\n"
+               "    openable        no: Permission denied\n"
+               "                    to open it: hidbench-cli allow --device " +
+               Node(4) +
+               "\n"
+               "    vendor:product  1209:0002 (4617:2)",
+           std::string("page 0x0001, usage 0x0006\n")})
     EXPECT_THAT(run.out, HasSubstr(expected));
   EXPECT_THAT(run.out, Not(HasSubstr(ManufacturerMessage)));
   for (const std::string& line : Lines(run.out)) {
@@ -76,7 +85,7 @@ TEST_F(CliOnBenchTest, ListShowsEveryDeviceAndEachFailureInItsRow) {
 
 TEST_F(CliOnBenchTest, ListJsonHasNumbersNullsAndNamedErrors) {
   const CliRun run = RunCli({"list", "--json"});
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 0);
   const nlohmann::json list = nlohmann::json::parse(run.out);
   ASSERT_EQ(list.size(), 5u);
   const nlohmann::json& vendor = list[1];
@@ -107,12 +116,19 @@ TEST_F(CliOnBenchTest, ListJsonHasNumbersNullsAndNamedErrors) {
   EXPECT_TRUE(mouse["interface_number"].is_null());
   EXPECT_TRUE(mouse["errors"].empty());
 
+  EXPECT_EQ(vendor["openable"], true);
+
+  // A device that will not open is known all the same, without opening it.
   const nlohmann::json& denied = list[4];
   EXPECT_EQ(denied["path"], Node(4));
-  EXPECT_TRUE(denied["vendor_id"].is_null());
-  EXPECT_TRUE(denied["input_buffers"].is_null());
-  EXPECT_EQ(denied["errors"]["open"], std::string(OpenMessage) + ": Permission denied");
-  EXPECT_EQ(denied["error_codes"], nlohmann::json({{"open", "EACCES"}}));
+  EXPECT_EQ(denied["openable"], false);
+  EXPECT_EQ(denied["open_error"], std::string(OpenMessage) + ": Permission denied");
+  EXPECT_EQ(denied["vendor_id"], 0x1209);
+  EXPECT_EQ(denied["product_id"], 0x0002);
+  EXPECT_EQ(denied["product"], list[0]["product"]);
+  EXPECT_EQ(denied["usage_page"], 0x0001);
+  EXPECT_EQ(denied["usage"], 0x0006);
+  EXPECT_TRUE(denied["errors"].empty());
 }
 
 TEST_F(CliOnBenchTest, SendDeliversExactlyTheBytesOrSaysWhyNot) {
@@ -334,7 +350,7 @@ TEST_F(CliOnBenchTest, SelectorsNameOneDeviceOrSayWhyNot) {
       {"045e:0916", 0, Node(2)},
       {"16c0:05df:1", 2, "NO_SUCH_DEVICE"},
       {"beef:0001", 3, "NO_SUCH_DEVICE"},
-      {"1209:0002", 3, "NO_SUCH_DEVICE"},  // there, but it cannot be opened to ask
+      {"1209:0002", 1, "EACCES"},  // found by what it is; fails at the open
       {"serial:ABC123", 3, "NO_SUCH_DEVICE"},
       {"9", 2, "NO_SUCH_DEVICE"},
       {"first", 2, "USAGE"},
@@ -353,8 +369,14 @@ TEST_F(CliOnBenchTest, SelectorsNameOneDeviceOrSayWhyNot) {
       EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
     }
   }
-  EXPECT_THAT(RunCli({"describe", "--device", "1209:0002"}).err,
-              HasSubstr("1 could not be opened to ask"));
+  // The refusal says what grants access, for whichever form found the device.
+  for (const std::string device : {"1209:0002", "4", "1209:0002:0"}) {
+    EXPECT_THAT(RunCli({"describe", "--device", device}).err,
+                HasSubstr("Permission denied; to let this user open it: hidbench-cli allow "
+                          "--device " +
+                          Node(4) + "\n"))
+        << device;
+  }
 }
 
 TEST_F(CliOnBenchTest, JsonErrorsCarryStableCodes) {
@@ -467,12 +489,14 @@ TEST_F(CliOtherBenchTest, NothingToDoExitsThree) {
   EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::array());
 }
 
-TEST_F(CliOtherBenchTest, ListVisitsTheWindowsEightOrEveryDevice) {
+// Eight is the window's table; list shows every device (--all is kept for
+// the scripts that give it).
+TEST_F(CliOtherBenchTest, ListShowsEveryDevicePastTheWindowsEight) {
   if (!StartBench(vbench::IdenticalUsbKeyboards(10))) return;
   const struct {
     std::vector<std::string> args;
     std::size_t devices;
-  } cases[] = {{{"list", "--json"}, 8}, {{"list", "--json", "--all"}, 10}};
+  } cases[] = {{{"list", "--json"}, 10}, {{"list", "--json", "--all"}, 10}};
   for (const auto& c : cases) {
     const CliRun run = RunCli(c.args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -544,6 +568,51 @@ TEST_F(CliOtherBenchTest, DeviceStringsReachTheTerminalEscapedAndJsonExact) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]["manufacturer"], manufacturer);
   EXPECT_EQ(list[0]["product"], product);
+}
+
+// A name that holds a newline adds lines of its choosing to the kernel's
+// uevent file: the IDs that allow writes into a rule, the serial that list
+// shows and selects on, come from what the device cannot name.
+TEST_F(CliOtherBenchTest, NameWithANewlineForgesNeitherIdsNorSerial) {
+  const std::string forgedIds = "Prod\nHID_ID=0005:0000DEAD:0000BEEF";
+  const std::string forgedSerial = "BT\nHID_UNIQ=spoofed-serial";
+  nlohmann::json devices =
+      nlohmann::json::array({{{"bus", "usb"},
+                              {"usb_parent", false},
+                              {"vendor_id", 0x1209},
+                              {"product_id", 0xA000},
+                              {"product", forgedIds},
+                              {"report_descriptor", test_descriptors::BootMouse}},
+                             {{"bus", "bluetooth"},
+                              {"vendor_id", 0x1209},
+                              {"product_id", 0x0007},
+                              {"product", forgedSerial},
+                              {"serial", "real-serial"},
+                              {"report_descriptor", test_descriptors::BootMouse}}});
+  if (!StartBench(devices.dump())) return;
+  char folder[] = "/tmp/hidbench-rules-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  setenv("HIDBENCH_UDEV_RULES_DIR", folder, 1);
+  const CliRun allow = RunCli({"allow", "--device", "0"});
+  unsetenv("HIDBENCH_UDEV_RULES_DIR");
+  EXPECT_EQ(allow.exitCode, 0) << allow.err;
+  EXPECT_THAT(allow.out, HasSubstr("hidraw0  USB 1209:A000"));
+  EXPECT_THAT(allow.out, HasSubstr("ATTRS{idVendor}==\"1209\", ATTRS{idProduct}==\"a000\""));
+  EXPECT_THAT(allow.out, Not(HasSubstr("DEAD")));
+  std::filesystem::remove_all(folder);
+
+  const CliRun list = RunCli({"list"});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_THAT(list.out, HasSubstr("product         Prod\\x0aHID_ID=0005:0000DEAD:0000BEEF\n"));
+  EXPECT_THAT(list.out, HasSubstr("product         BT\\x0aHID_UNIQ=spoofed-serial\n"));
+  const nlohmann::json json = nlohmann::json::parse(RunCli({"list", "--json"}).out);
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(json[0]["product"], forgedIds);
+  EXPECT_EQ(json[0]["serial_number"], nullptr);
+  EXPECT_EQ(json[1]["product"], forgedSerial);
+  EXPECT_EQ(json[1]["serial_number"], "real-serial");
+  EXPECT_EQ(RunCli({"describe", "--device", "serial:spoofed-serial"}).exitCode, 3);
+  EXPECT_EQ(RunCli({"describe", "--device", "serial:real-serial"}).exitCode, 0);
 }
 
 TEST_F(CliOtherBenchTest, MalformedDescriptorIsShownUpToWhereItBreaks) {

@@ -173,3 +173,31 @@ TEST_F(RecordBusTest, AnyBusKeepsItsNumber) {
     EXPECT_NE(uevent.find("HID_ID=001C:0000045E:00000916\n"), std::string::npos) << uevent;
   }
 }
+
+namespace {
+
+// A string the class library cannot hand over whole (longer than its
+// buffer) is left out of the recording with its reason, as list gives it.
+TEST_F(RecordBusTest, StringThatCannotBeReadIsSaidWithItsReason) {
+  std::ifstream sample(SAMPLE_DEVICES);
+  Json device = Json::parse(sample)[2];
+  device["node"] = 0;
+  device["bus"] = "usb";  // with a USB device, whose manufacturer string this is
+  device["manufacturer"] = std::string(251, 'M');
+  device["product"] = "Short";
+  device["inputReports"] = Json::array({{{"delayMs", 0}, {"bytes", "01 02 03"}}});
+  ASSERT_TRUE(StartBench(Json::array({device}).dump()));
+  const Json listed = Json::parse(RunCli({"list", "--json"}).out);
+  ASSERT_TRUE(listed[0]["errors"].contains("manufacturer")) << listed.dump();
+  const std::string why = listed[0]["errors"]["manufacturer"];
+  const std::string file = WorkDir() + "/recording.json";
+  const CliRun record = RunCli({"record", "--device", "0", "--count", "1", "-o", file});
+  ASSERT_EQ(record.exitCode, 0) << record.err;
+  EXPECT_NE(record.err.find("manufacturer not recorded: " + why), std::string::npos)
+      << record.err << "\nlist: " << why;
+  const Json recorded = Json::parse(Contents(file))["devices"][0];
+  EXPECT_EQ(recorded["product"], "Short");
+  EXPECT_FALSE(recorded.contains("manufacturer"));
+}
+
+}  // namespace

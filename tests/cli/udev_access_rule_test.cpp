@@ -74,6 +74,37 @@ TEST(UdevAccessRuleTest, MatchesTheOneDeviceAndGrantsOnlyWhatWasAsked) {
   }
 }
 
+// revoke finds a device's rules by their names: the IDs after the bus, never
+// the same hex in another device's serial.
+TEST(UdevAccessRuleTest, RuleFileIsKnownByItsWholeName) {
+  const struct {
+    const char* name;
+    bool for05df1234;
+  } cases[] = {
+      {"70-hidbench-allow-usb-05df-1234.rules", true},
+      {"70-hidbench-allow-usb-05df-1234-A1B2.rules", true},
+      {"70-hidbench-allow-bus0005-05df-1234.rules", true},
+      {"70-hidbench-allow-usb-16c0-05df-1234.rules", false},  // 16c0:05df, serial 1234
+      {"70-hidbench-allow-usb-16c0-05df-05df-1234.rules", false},
+      {"70-hidbench-allow-bus0005-05df-1234-A1B2.rules", false},  // off USB, no serial
+      {"70-hidbench-allow-usb-05df-12345.rules", false},
+      {"70-hidbench-allow-usb-05DF-1234.rules", false},
+      {"70-hidbench-allow-usb-05df-1234.rules~", false},
+      {"70-hidbench-allow-usb-05df-1234-.rules", false},
+      {"70-hidbench-allow-usbx-05df-1234.rules", false},
+      {"70-hidbench-allow-bus05-05df-1234.rules", false},
+      {"69-hidbench-allow-usb-05df-1234.rules", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsAccessRuleFileFor(c.name, 0x05DF, 0x1234), c.for05df1234) << c.name;
+  // Every name allow writes is found again.
+  for (const AccessRuleDevice& device : {AccessRuleDevice{BUS_USB, 0x05DF, 0x1234, "A1B2"},
+                                         AccessRuleDevice{BUS_USB, 0x05DF, 0x1234, "bad serial"},
+                                         AccessRuleDevice{BUS_BLUETOOTH, 0x05DF, 0x1234, "x"}})
+    EXPECT_TRUE(IsAccessRuleFileFor(AccessRuleFileName(device), 0x05DF, 0x1234))
+        << AccessRuleFileName(device);
+}
+
 TEST(UdevAccessRuleTest, HostileValuesCannotAddSyntax) {
   // A device picks its serial: one that is not plain is left out, of the
   // rule and of the file name, and the rule still matches on the IDs.

@@ -59,6 +59,14 @@ std::string Devices() {
   {"node": 12, "bus": "usb", "usb_parent": false, "vendor_id": "0x1209", "product_id": "0x0006",
    "version": "0x0100", "manufacturer": "Unseen", "product": "Replayed Pad",
    "report_descriptor": ")" +
+         BootMouse + R"("},
+  {"node": 13, "bus": "bluetooth", "vendor_id": "0x1209", "product_id": "0x0007",
+   "product": "BT\nHID_UNIQ=spoofed-serial", "serial": "aa:bb:cc:dd:ee:ff",
+   "report_descriptor": ")" +
+         BootMouse + R"("},
+  {"node": 14, "bus": "usb", "usb_parent": false, "vendor_id": "0x1209", "product_id": "0xA000",
+   "product": "Prod\nHID_UNIQ=spoofed-serial\nHID_ID=0005:0000DEAD:0000BEEF",
+   "report_descriptor": ")" +
          BootMouse + R"("}
 ])";
 }
@@ -191,6 +199,77 @@ TEST_F(HidClassTest, ManufacturerAndProductStrings) {
 
 // The length is in bytes; a string that fills it exactly is whole without
 // its terminator, which goes in only where there is room.
+// A name is the device's own text and may hold a newline: what it adds to
+// the uevent file is part of the name, never a serial number or the IDs.
+TEST_F(HidClassTest, NameWithANewlineForgesNoSerialAndNoIds) {
+  const struct {
+    int node;
+    std::u16string product;
+    std::optional<std::u16string> serial;
+    USHORT product_id;
+  } cases[] = {
+      {13, u"BT\nHID_UNIQ=spoofed-serial", u"aa:bb:cc:dd:ee:ff", 0x0007},
+      {14, u"Prod\nHID_UNIQ=spoofed-serial\nHID_ID=0005:0000DEAD:0000BEEF", std::nullopt, 0xA000},
+  };
+  for (const auto& c : cases) {
+    const HANDLE handle = Open(c.node);
+    EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, handle), c.product) << c.node;
+    EXPECT_EQ(DeviceString(getSerialNumber_, handle), c.serial) << c.node;
+    HIDD_ATTRIBUTES attributes{};
+    attributes.Size = sizeof attributes;
+    ASSERT_TRUE(HidLibrary.HidD_GetAttributes(handle, &attributes)) << c.node;
+    EXPECT_EQ(attributes.VendorID, 0x1209) << c.node;
+    EXPECT_EQ(attributes.ProductID, c.product_id) << c.node;
+  }
+}
+
+// A handle for queries only (desired access 0), as Windows gives one: the
+// attributes, the strings and the preparsed data come from the device tree,
+// even for a node that refuses every open (5); reports do not.
+TEST_F(HidClassTest, QueryOnlyHandleKnowsTheDeviceButMovesNoReports) {
+  const struct {
+    int node;
+    USHORT vendor, product, version;
+    std::optional<std::u16string> productString;
+    USAGE usagePage, usage;
+  } cases[] = {
+      {2, 0x046D, 0xC52B, 0x1201, u"USB Receiver", 0x0001, 0x0006},
+      {3, 0x8087, 0xFFFE, 0, u"BT Pad", 0x0001, 0x0002},
+      {5, 0x1209, 0x0002, 0, std::nullopt, 0x0001, 0x0006},
+      {11, 0x1209, 0x0005, 0, u"Full", 0x0000, 0x0000},  // 4096 bytes: read whole
+  };
+  for (const auto& c : cases) {
+    const HANDLE handle =
+        CreateFileA(NodePath(c.node).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << c.node << ": " << GetLastError();
+    handles_.push_back(handle);
+    HIDD_ATTRIBUTES attributes{};
+    attributes.Size = sizeof attributes;
+    ASSERT_TRUE(HidLibrary.HidD_GetAttributes(handle, &attributes)) << c.node;
+    EXPECT_EQ(attributes.VendorID, c.vendor) << c.node;
+    EXPECT_EQ(attributes.ProductID, c.product) << c.node;
+    EXPECT_EQ(attributes.VersionNumber, c.version) << c.node;
+    EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, handle), c.productString) << c.node;
+    PHIDP_PREPARSED_DATA preparsed = nullptr;
+    ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(handle, &preparsed))
+        << c.node << ": " << GetLastError();
+    HIDP_CAPS caps{};
+    EXPECT_EQ(HidLibrary.HidP_GetCaps(preparsed, &caps), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(caps.UsagePage, c.usagePage) << c.node;
+    EXPECT_EQ(caps.Usage, c.usage) << c.node;
+    freePreparsedData_(preparsed);
+
+    BYTE report[256] = {0x00, 0x55};
+    SetLastError(0);
+    EXPECT_FALSE(HidLibrary.HidD_SetFeature(handle, report, sizeof report)) << c.node;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EBADF)) << c.node;
+    DWORD count = 0;
+    EXPECT_FALSE(ReadFile(handle, report, sizeof report, &count, nullptr)) << c.node;
+  }
+  EXPECT_TRUE(Bench().FeatureReports().empty());
+}
+
 TEST_F(HidClassTest, StringFitsTheGivenLengthWithOrWithoutItsTerminator) {
   const HANDLE handle = Open(2);
   constexpr ULONG Units = 12;  // "USB Receiver"

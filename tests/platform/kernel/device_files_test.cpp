@@ -2,9 +2,11 @@
 // needed: the rules about descriptors and the last error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -61,7 +63,7 @@ TEST(DeviceFilesTest, FailuresGiveInvalidHandleAndTheReason) {
       {"/nonexistent/hidraw0", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, ENOENT},
       {"/proc/self", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, EISDIR},
       {nullptr, GENERIC_READ, OPEN_EXISTING, ERROR_INVALID_PARAMETER},
-      {"/dev/null", 0, OPEN_EXISTING, ERROR_INVALID_PARAMETER},
+      {"/nonexistent/hidraw0", 0, OPEN_EXISTING, ENOENT},
       {"/dev/null", GENERIC_READ, 2 /* CREATE_ALWAYS */, ERROR_INVALID_PARAMETER},
   };
   for (const auto& c : cases) {
@@ -71,6 +73,26 @@ TEST(DeviceFilesTest, FailuresGiveInvalidHandleAndTheReason) {
         << (c.path ? c.path : "(null)");
     EXPECT_EQ(GetLastError(), c.error) << (c.path ? c.path : "(null)");
   }
+}
+
+// Desired access 0 opens for queries only, as on Windows: it needs no right
+// to read or write the file, and gives none.
+TEST(DeviceFilesTest, NoAccessOpensForQueriesOnly) {
+  char path[] = "/tmp/hidbench-no-access-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "x", 1), 1);
+  close(fd);
+  chmod(path, 0);
+  const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE) << GetLastError();
+  char byte = 0;
+  DWORD count = 0;
+  SetLastError(0);
+  EXPECT_FALSE(ReadFile(handle, &byte, 1, &count, nullptr));
+  EXPECT_FALSE(WriteFile(handle, &byte, 1, &count, nullptr));
+  EXPECT_TRUE(CloseHandle(handle));
+  unlink(path);
 }
 
 TEST(DeviceFilesTest, ClosingWhatIsNoOpenHandleFails) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "tests/cli/run_cli.h"
+#include "tests/support/device_descriptors.h"
 #include "tests/support/input_report_devices.h"
 #include "tests/tools/kernel_bench/kernel_bench_test.h"
 
@@ -95,6 +96,63 @@ TEST_F(CliOnKernelTest, MonitorGetInputAndSendOutput) {
   }
   EXPECT_EQ(OutputReports(Quiet), std::vector<Bytes>({{0x00, 0x01, 0x02}}));
   EXPECT_EQ(OutputReports(Stream), std::vector<Bytes>({{0x03, 0x05, 0x00}}));
+}
+
+// The kernel prints a HID device's name unescaped into its uevent file: a
+// name with a newline adds lines that read as the device's IDs or serial.
+// allow's rule and list take them from what the device cannot name.
+class CliOnForgedNamesTest : public KernelBenchTest {};
+
+TEST_F(CliOnForgedNamesTest, NameWithANewlineForgesNeitherIdsNorSerial) {
+  const std::string forgedIds = "Prod\nHID_ID=0005:0000DEAD:0000BEEF";
+  const std::string forgedSerial = "BT\nHID_UNIQ=spoofed-serial";
+  const Json devices = Json::array({{{"bus", "usb"},
+                                     {"vendor_id", 0x1209},
+                                     {"product_id", 0xA000},
+                                     {"product", forgedIds},
+                                     {"report_descriptor", test_descriptors::BootMouse}},
+                                    {{"bus", "bluetooth"},
+                                     {"vendor_id", 0x1209},
+                                     {"product_id", 0xA001},
+                                     {"product", forgedSerial},
+                                     {"serial", "real-serial"},
+                                     {"report_descriptor", test_descriptors::BootMouse}}});
+  const auto created = CreateDevices(devices.dump());
+  ASSERT_EQ(created.size(), 2u);
+  const std::string usbNode = "/dev/" + created[0]->NodeName();
+  const std::string bluetoothNode = "/dev/" + created[1]->NodeName();
+
+  char folder[] = "/tmp/hidbench-rules-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  setenv("HIDBENCH_UDEV_RULES_DIR", folder, 1);
+  const CliRun allow = RunCli({"allow", "--device", usbNode});
+  unsetenv("HIDBENCH_UDEV_RULES_DIR");
+  fs::remove_all(folder);
+  EXPECT_EQ(allow.exitCode, 0) << allow.out << allow.err;
+  EXPECT_NE(allow.out.find(created[0]->NodeName() + "  USB 1209:A000"), std::string::npos)
+      << allow.out;
+  EXPECT_NE(allow.out.find("ATTRS{idVendor}==\"1209\", ATTRS{idProduct}==\"a000\""),
+            std::string::npos)
+      << allow.out;
+  EXPECT_EQ(allow.out.find("DEAD"), std::string::npos) << allow.out;
+
+  const CliRun list = RunCli({"list", "--json", "--all"});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  int seen = 0;
+  for (const Json& device : Json::parse(list.out)) {
+    if (device["path"] == usbNode) {
+      ++seen;
+      EXPECT_EQ(device["vendor_id"], 0x1209);
+      EXPECT_EQ(device["product_id"], 0xA000);
+      EXPECT_EQ(device["product"], forgedIds);
+    } else if (device["path"] == bluetoothNode) {
+      ++seen;
+      EXPECT_EQ(device["product"], forgedSerial);
+      EXPECT_EQ(device["serial_number"], "real-serial");
+    }
+  }
+  EXPECT_EQ(seen, 2) << list.out;
+  EXPECT_EQ(RunCli({"describe", "--device", "serial:spoofed-serial"}).exitCode, 3);
 }
 
 // Whether another process has this path open (processes come and go as it

@@ -175,4 +175,58 @@ TEST_F(HidClassOnKernelTest, DeviceRemovedWhileOpen) {
   }
 }
 
+// A handle for queries only (desired access 0) on the kernel's own nodes,
+// character devices found through their device number: it answers what a
+// read/write handle answers, from the device tree, moves no report, and says
+// when the device has gone.
+TEST_F(HidClassOnKernelTest, QueryOnlyHandleAnswersAsTheDeviceTreeSays) {
+  auto devices = CreateDevices(UhidDevicesJson());
+  ASSERT_EQ(devices.size(), 3u);
+  std::vector<std::string> nodes = {devices[1]->NodeName()};
+  for (const QemuUsbDevice& device : QemuUsbDevices) nodes.push_back(QemuNode(device.hidName));
+  const auto openForQueries = [&](const std::string& node) {
+    const HANDLE handle =
+        CreateFileA(("/dev/" + node).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(handle, INVALID_HANDLE_VALUE) << node << ": " << GetLastError();
+    if (handle != INVALID_HANDLE_VALUE) handles_.push_back(handle);
+    return handle;
+  };
+  for (const std::string& node : nodes) {
+    const HANDLE full = Open(node);
+    const HANDLE query = openForQueries(node);
+    HIDD_ATTRIBUTES expected{}, got{};
+    expected.Size = got.Size = sizeof expected;
+    ASSERT_TRUE(HidLibrary.HidD_GetAttributes(full, &expected)) << node;
+    ASSERT_TRUE(HidLibrary.HidD_GetAttributes(query, &got)) << node << ": " << GetLastError();
+    EXPECT_EQ(got.VendorID, expected.VendorID) << node;
+    EXPECT_EQ(got.ProductID, expected.ProductID) << node;
+    EXPECT_EQ(got.VersionNumber, expected.VersionNumber) << node;
+    EXPECT_EQ(DeviceString(HidLibrary.HidD_GetProductString, query),
+              DeviceString(HidLibrary.HidD_GetProductString, full))
+        << node;
+    HIDP_CAPS caps[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      PHIDP_PREPARSED_DATA preparsed = nullptr;
+      ASSERT_TRUE(HidLibrary.HidD_GetPreparsedData(i == 0 ? full : query, &preparsed)) << node;
+      EXPECT_EQ(HidLibrary.HidP_GetCaps(preparsed, &caps[i]), HIDP_STATUS_SUCCESS);
+      HidLibrary.HidD_FreePreparsedData(preparsed);
+    }
+    EXPECT_EQ(caps[1].UsagePage, caps[0].UsagePage) << node;
+    EXPECT_EQ(caps[1].Usage, caps[0].Usage) << node;
+    EXPECT_EQ(caps[1].InputReportByteLength, caps[0].InputReportByteLength) << node;
+    BYTE report[8] = {};
+    SetLastError(0);
+    EXPECT_FALSE(HidLibrary.HidD_SetFeature(query, report, sizeof report)) << node;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EBADF)) << node;
+  }
+  const HANDLE query = openForQueries(devices[1]->NodeName());
+  devices[1]->Remove();
+  HIDD_ATTRIBUTES attributes{};
+  attributes.Size = sizeof attributes;
+  SetLastError(0);
+  EXPECT_FALSE(HidLibrary.HidD_GetAttributes(query, &attributes));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENODEV));
+}
+
 }  // namespace

@@ -1,0 +1,8 @@
+#include <cerrno>
+
+#include "cli/open_advice.h"
+
+std::string AccessCommand(const std::string& path, DWORD error) {
+  if (error != EACCES && error != EPERM) return {};
+  return "hidbench-cli allow --device " + path;
+}
