@@ -526,19 +526,29 @@ void BenchServer::Serve() {
   std::free(buffer.mem);
 }
 
-// Sends each device's input reports as they fall due, until Stop().
+// Sends each device's input reports as they fall due, until Stop(). One
+// report per device at a time, giving way between them to the requests that
+// wait for the mutex: a device that falls behind its schedule (reports due
+// faster than they can be handed out, or this thread kept from the CPU)
+// catches up report by report while readers go on reading, and a reader's
+// full queue drops what it cannot hold, as hidraw's does.
 void BenchServer::SendInputReports() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     const auto now = SequenceClock::now();
     std::optional<SequenceClock::time_point> next;
+    bool sent = false;
     for (std::size_t device = 0; device < inputs_.size(); ++device) {
       InputReportSequence& sequence = inputs_[device].sequence;
-      while (const InputReport* report = sequence.TakeDue(now))
+      if (const InputReport* report = sequence.TakeDue(now)) {
         Deliver(static_cast<int>(device), *report);
+        sent = true;
+      }
       if (const auto due = sequence.NextDue(); due && (!next || *due < *next)) next = due;
     }
-    if (next) {
+    if (sent) {
+      mutex_.GiveWay(lock);
+    } else if (next) {
       inputsChanged_.wait_until(lock, *next);
     } else {
       inputsChanged_.wait(lock);
@@ -548,7 +558,8 @@ void BenchServer::SendInputReports() {
 
 // To every file open on the device at this moment: to a read waiting for it,
 // else into the file's queue, unless that is full (then dropped, as hidraw
-// drops it).
+// drops it). A poller is told when the queue stops being empty, the one
+// change it waits for.
 void BenchServer::Deliver(int device, const InputReport& report) {
   for (auto& [id, file] : openFiles_) {
     if (file.device != device) continue;
@@ -560,8 +571,10 @@ void BenchServer::Deliver(int device, const InputReport& report) {
       answered = fuse_reply_buf(req, reinterpret_cast<const char*>(report.bytes.data()),
                                 std::min(room, report.bytes.size())) == 0;
     }
-    if (!answered && file.queue.size() < InputQueueLength) file.queue.push_back(report.bytes);
-    if (file.poll != nullptr && session_ != nullptr) fuse_lowlevel_notify_poll(file.poll);
+    if (answered || file.queue.size() >= InputQueueLength) continue;
+    file.queue.push_back(report.bytes);
+    if (file.queue.size() == 1 && file.poll != nullptr && session_ != nullptr)
+      fuse_lowlevel_notify_poll(file.poll);
   }
   inputs_[device].answers.Sent(report);
   ++inputs_[device].sent;

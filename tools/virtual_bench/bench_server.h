@@ -19,6 +19,7 @@
 #include "tools/virtual_bench/feature_report_log.h"
 #include "tools/virtual_bench/input_report_sequence.h"
 #include "tools/virtual_bench/stall_guard.h"
+#include "tools/virtual_bench/yielding_mutex.h"
 
 struct fuse_session;
 struct fuse_req;
@@ -85,13 +86,14 @@ class BenchServer {
   const BenchTree tree_;
   const long startTime_;
 
-  mutable std::mutex mutex_;
+  // Held by the sender one report at a time (see YieldingMutex).
+  mutable YieldingMutex mutex_;
   std::vector<bool> removed_;  // by device index
   FeatureReportLog log_;
   std::vector<DeviceInput> inputs_;              // by device index
   std::map<std::uint64_t, OpenFile> openFiles_;  // by the open's file handle
   std::uint64_t nextFile_ = 1;
-  std::condition_variable inputsChanged_;
+  std::condition_variable_any inputsChanged_;
   bool stopping_ = false;
   std::thread sender_;
 
