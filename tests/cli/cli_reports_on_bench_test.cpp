@@ -38,6 +38,14 @@ Json Device(int sample, int node, const Json& inputReports, bool loop = false) {
   return device;
 }
 
+// A vendor device whose input report holds no data, only the ID byte that
+// hidraw leaves out (InputReportByteLength 1).
+Json NoDataDevice(int node, const Json& inputReports) {
+  Json device = Device(2, node, inputReports);
+  device["report_descriptor"] = "06 00 FF 09 01 A1 01 75 08 95 00 81 02 C0";
+  return device;
+}
+
 class CliReportsTest : public VirtualBenchTest {
  protected:
   void SetUp() override {
@@ -53,6 +61,9 @@ class CliReportsTest : public VirtualBenchTest {
                 Device(1, 1, {{{"delayMs", 60000}, {"bytes", "02 01 02 03 04 05 06 07 08"}}}),
                 // Every 20 ms, until closed.
                 Device(2, 2, {{{"delayMs", 20}, {"bytes", "01 01 01"}}}, true),
+                // No report IDs, and input reports of no data: nothing to
+                // send but that it is there.
+                NoDataDevice(3, {{{"delayMs", 60000}, {"bytes", "00"}}}),
             })
             .dump()));
   }
@@ -172,6 +183,11 @@ TEST_F(CliReportsTest, MonitorTimesOutAndRefusesBadLimits) {
   ASSERT_EQ(Lines(quiet.out).size(), 1u) << "JSON Lines, the error too";
   EXPECT_EQ(Json::parse(quiet.out)["error"]["code"], "ETIMEDOUT");
   EXPECT_THAT(quiet.err, HasSubstr("timed out"));
+  // A report of no data is no report until the device sends one.
+  const CliRun noData =
+      RunCli({"monitor", "--device", "3", "--timeout", "200", "--count", "5", "--json"});
+  EXPECT_EQ(noData.exitCode, 1) << noData.out;
+  EXPECT_EQ(Lines(noData.out).size(), 1u) << noData.out.substr(0, 200);
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"monitor", "--count", "0"},
                                              {"monitor", "--duration", "x"},
