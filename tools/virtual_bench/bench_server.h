@@ -6,9 +6,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -51,6 +53,12 @@ class BenchServer {
   std::vector<FeatureReportLog::Report> OutputReports() const;
   // How many input reports device hidrawN has sent since the bench started.
   std::uint64_t InputReportsSent(int node) const;
+  // How many of those the full queues of its readers dropped, all told.
+  std::uint64_t InputReportsDropped(int node) const;
+  // Where the bench says what a reader's full queue dropped: a line for each
+  // reader that lost reports, as it closes and, for those still open, on
+  // Stop().
+  void TellDrops(std::function<void(const std::string&)> tell);
   void RemoveDevice(int node);
 
  private:
@@ -59,6 +67,8 @@ class BenchServer {
   // A device node opened: like hidraw, each open file has its own queue.
   struct OpenFile {
     int device;
+    int reader;                 // the process that opened it
+    std::uint64_t dropped = 0;  // reports its full queue had no room for
     std::deque<std::vector<std::uint8_t>> queue;
     // Blocking reads not answered yet (the request and the room it has),
     // answered by the thread that delivers the next report.
@@ -71,6 +81,7 @@ class BenchServer {
     InputReportAnswers answers;
     int openers = 0;
     std::uint64_t sent = 0;
+    std::uint64_t dropped = 0;
   };
 
   void Serve();
@@ -80,7 +91,10 @@ class BenchServer {
   // These three: caller holds mutex_.
   void Deliver(int device, const InputReport& report);
   void FailWaitingReads(OpenFile& file, int error);
-  void CloseFile(std::uint64_t id);
+  // What its queue dropped, as TellDrops says it; nullopt for nothing.
+  std::optional<std::string> DropNotice(const OpenFile& file, bool atStop) const;
+  // The file's drop notice, if any.
+  std::optional<std::string> CloseFile(std::uint64_t id);
 
   const std::vector<DeviceDescription> devices_;
   const BenchTree tree_;
@@ -96,6 +110,7 @@ class BenchServer {
   std::condition_variable_any inputsChanged_;
   bool stopping_ = false;
   std::thread sender_;
+  std::function<void(const std::string&)> tellDrops_;
 
   // How many requests the serving thread has read; shared with the guard.
   std::atomic<std::uint64_t>* const requestsRead_;

@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     std::vector<vbench::DeviceDescription> devices = vbench::ReadDevicesFile(devicesFile);
     vbench::ApplyReplayTiming(devices, arguments.replay.speed, arguments.replay.loop);
     bench = vbench::VirtualBench::Start(std::move(devices), arguments.files[1]);
+    bench->TellDrops(
+        [](const std::string& line) { std::cerr << "hidbench-virtual: " << line << std::endl; });
     bench->GuardAgainstStalls();
   } catch (const std::exception& e) {
     std::cerr << "hidbench-virtual: " << devicesFile << ": " << e.what() << "\n";
