@@ -18,15 +18,22 @@ TransferOutcome Read(int fd, BYTE* buffer, DWORD length, const InputFraming& fra
   const DWORD wanted = framing.reportLength != 0 ? framing.reportLength : length;
   if (wanted == 0) return {};
   const DWORD skip = framing.addIdByte ? 1 : 0;
+  // A report of no data beyond the ID byte that hidraw leaves out is still
+  // read with a byte of room, its data cut off as hidraw cuts a long report:
+  // a read(2) of nothing is never asked of the node, as a FUSE node answers
+  // it at once with no report at all, where hidraw waits for one.
+  BYTE spare = 0;
+  BYTE* const into = wanted > skip ? buffer + skip : &spare;
+  const DWORD room = wanted > skip ? wanted - skip : 1;
   ssize_t count;
   do {
-    count = read(fd, buffer + skip, wanted - skip);
+    count = read(fd, into, room);
   } while (count < 0 && errno == EINTR);
   if (count < 0) return {ReadErrorOf(errno), 0};
-  // Nothing at all, where a report holds at least a byte: end of file, as a
-  // pipe or socket whose other end has gone reads.
-  if (count == 0 && wanted > skip) return {ERROR_DEVICE_NOT_CONNECTED, 0};
-  DWORD bytes = static_cast<DWORD>(count) + skip;
+  // Nothing at all, where hidraw gives a report at least a byte: end of
+  // file, as a pipe or socket whose other end has gone reads.
+  if (count == 0) return {ERROR_DEVICE_NOT_CONNECTED, 0};
+  DWORD bytes = (into == &spare ? 0 : static_cast<DWORD>(count)) + skip;
   if (skip != 0) buffer[0] = 0;
   if (framing.reportLength != 0) {
     std::memset(buffer + bytes, 0, framing.reportLength - bytes);

@@ -1,14 +1,22 @@
 // Input and output reports through hidbench-cli, as a script meets them:
 // monitor's stream of decoded reports, get-input, send --output, Ctrl-C and a
 // device that goes away, on the virtual bench's scripted devices.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/run_cli.h"
+#include "tests/support/input_report_devices.h"
 #include "tests/support/virtual_bench_test.h"
 
 namespace {
@@ -30,6 +38,14 @@ Json Device(int sample, int node, const Json& inputReports, bool loop = false) {
   return device;
 }
 
+// A vendor device whose input report holds no data, only the ID byte that
+// hidraw leaves out (InputReportByteLength 1).
+Json NoDataDevice(int node, const Json& inputReports) {
+  Json device = Device(2, node, inputReports);
+  device["report_descriptor"] = "06 00 FF 09 01 A1 01 75 08 95 00 81 02 C0";
+  return device;
+}
+
 class CliReportsTest : public VirtualBenchTest {
  protected:
   void SetUp() override {
@@ -45,6 +61,9 @@ class CliReportsTest : public VirtualBenchTest {
                 Device(1, 1, {{{"delayMs", 60000}, {"bytes", "02 01 02 03 04 05 06 07 08"}}}),
                 // Every 20 ms, until closed.
                 Device(2, 2, {{{"delayMs", 20}, {"bytes", "01 01 01"}}}, true),
+                // No report IDs, and input reports of no data: nothing to
+                // send but that it is there.
+                NoDataDevice(3, {{{"delayMs", 60000}, {"bytes", "00"}}}),
             })
             .dump()));
   }
@@ -167,6 +186,11 @@ TEST_F(CliReportsTest, MonitorTimesOutAndRefusesBadLimits) {
   ASSERT_EQ(Lines(quiet.out).size(), 1u) << "JSON Lines, the error too";
   EXPECT_EQ(Json::parse(quiet.out)["error"]["code"], "ETIMEDOUT");
   EXPECT_THAT(quiet.err, HasSubstr("timed out"));
+  // A report of no data is no report until the device sends one.
+  const CliRun noData =
+      RunCli({"monitor", "--device", "3", "--timeout", "200", "--count", "5", "--json"});
+  EXPECT_EQ(noData.exitCode, 1) << noData.out;
+  EXPECT_EQ(Lines(noData.out).size(), 1u) << noData.out.substr(0, 200);
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"monitor", "--count", "0"},
                                              {"monitor", "--duration", "x"},
@@ -176,6 +200,43 @@ TEST_F(CliReportsTest, MonitorTimesOutAndRefusesBadLimits) {
     EXPECT_EQ(run.exitCode, 2) << args[1];
     EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
   }
+}
+
+class FloodedBenchTest : public VirtualBenchTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(StartBench(input_reports::MicrosecondFloodJson())); }
+};
+
+// The bench hands the flood out as fast as it can, dropping what a reader's
+// queue cannot hold, and goes on answering everyone else meanwhile.
+TEST_F(FloodedBenchTest, BenchServesAndStopsWhateverTheInputRate) {
+  // A reader that has polled once, as monitor does, and reads nothing more:
+  // the flood runs throughout, and the bench has a poller to tell.
+  const int idle = open((Bench().DevRoot() + "/hidraw0").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(idle, 0);
+  pollfd wait = {idle, POLLIN, 0};
+  EXPECT_EQ(poll(&wait, 1, 1000), 1);
+  // Only against a hang, which this test once was.
+  const std::vector<std::string> killedAfter = {"timeout", "-s", "KILL", "120"};
+  const CliRun list = RunCli({"list", "--json"}, killedAfter);
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_EQ(Json::parse(list.out).size(), 1u) << list.out;
+
+  const CliRun monitor =
+      RunCli({"monitor", "--device", "1209:0030", "--duration", "1", "--json"}, killedAfter);
+  EXPECT_EQ(monitor.exitCode, 0) << monitor.err;
+  const std::vector<std::string> lines = Lines(monitor.out);
+  EXPECT_FALSE(lines.empty());
+  for (const std::string& line : lines)
+    EXPECT_THAT(Json::parse(line)["bytes"].get<std::string>(),
+                ContainsRegex("^00 [0-9A-F]{2} 0[0-3]( 00){6}$"));
+
+  auto stopped = std::async(std::launch::async, [this] { Bench().Stop(); });
+  if (stopped.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+    std::fputs("the bench did not stop on request\n", stderr);
+    std::abort();  // a hang otherwise: the stop holds this test's bench
+  }
+  close(idle);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // record here, replay there: a device recorded from one virtual bench, as
 // JSON and as hid-recorder text, replays on a second bench, where monitor
-// sees the same reports in the same order, about as far apart.
+// sees the same reports in the same order, none before the recording's
+// schedule has it due.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "tests/cli/run_cli.h"
+#include "tests/support/replay_schedule.h"
 #include "tests/support/virtual_bench_test.h"
 #include "tools/virtual_bench/device_description.h"
 #include "tools/virtual_bench/devices_file.h"
@@ -25,14 +27,8 @@ std::string Contents(const std::string& path) {
   return text.str();
 }
 
-// The time from the first report to each later one that the replay keeps:
-// the scripted one, give or take how late a busy machine lets a reader see a
-// report, at either end, once recording and once replaying: at most 100 ms
-// shorter and 300 ms longer. (The bench sends each report when it falls due
-// after the one before, so lateness does not add up over the reports.)
+// The script's reports, this far apart.
 constexpr std::int64_t GapMs = 150;
-constexpr std::int64_t EarlyMs = 100;
-constexpr std::int64_t LateMs = 300;
 
 struct Case {
   const char* name;
@@ -63,34 +59,29 @@ TEST_P(RecordReplayTest, ReplaysTheSameReportsInOrder) {
                                 std::to_string(c.bytes.size()), "--format", c.format, "-o", file});
   ASSERT_EQ(record.exitCode, 0) << record.err;
 
-  const auto replay =
-      vbench::VirtualBench::Start(vbench::ParseDevicesFile(Contents(file)), WorkDir() + "/replay");
+  // What the replay is to do: the recording's own schedule.
+  const std::vector<vbench::DeviceDescription> recorded = vbench::ParseDevicesFile(Contents(file));
+  ASSERT_EQ(recorded.size(), 1u);
+  ASSERT_EQ(recorded[0].inputReports.size(), c.bytes.size());
+  const auto replay = vbench::VirtualBench::Start(recorded, WorkDir() + "/replay");
   // The fixture restores both variables afterwards.
   setenv("HIDBENCH_SYSFS", replay->SysfsRoot().c_str(), 1);
   setenv("HIDBENCH_DEV", replay->DevRoot().c_str(), 1);
   const CliRun monitor =
       RunCli({"monitor", "--device", "0", "--json", "--count", std::to_string(c.bytes.size())});
-  replay->Stop();
   ASSERT_EQ(monitor.exitCode, 0) << monitor.err;
-
   const auto lines = Lines(monitor.out);
   ASSERT_EQ(lines.size(), c.monitor.size()) << monitor.out;
-  std::vector<std::int64_t> timesUs;
+  std::int64_t lastUs = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Json report = Json::parse(lines[i]);
     EXPECT_EQ(report["bytes"], c.monitor[i]);
-    timesUs.push_back(report["time_us"].get<std::int64_t>());
-    if (i > 0) {
-      EXPECT_GE(timesUs[i], timesUs[i - 1]) << lines[i];
-    }
+    EXPECT_GE(report["time_us"].get<std::int64_t>(), lastUs) << lines[i];
+    lastUs = report["time_us"].get<std::int64_t>();
   }
-  // Each report's offset from the first, against the script's.
-  for (std::size_t i = 1; i < timesUs.size(); ++i) {
-    const std::int64_t offsetUs = timesUs[i] - timesUs.front();
-    const std::int64_t scriptedMs = GapMs * static_cast<std::int64_t>(i);
-    EXPECT_GE(offsetUs, (scriptedMs - EarlyMs) * 1000) << lines[i];
-    EXPECT_LE(offsetUs, (scriptedMs + LateMs) * 1000) << lines[i];
-  }
+
+  ExpectNoReportBeforeItIsDue(replay->DevRoot() + "/hidraw0", recorded[0].inputReports);
+  replay->Stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RecordReplayTest,

@@ -73,6 +73,26 @@ inline std::string DevicesJson() {
 
 enum Device { Stream = 0, Quiet = 1, Loop = 2, Flood = 3, Unplugged = 4 };
 
+// A device of its own, 1209:0030, whose reports fall due a microsecond apart,
+// round and round, as a 1 kHz recording replayed with --speed 1000 --loop:
+// faster than anything can hand them out. Each carries a counter (0 to 999)
+// in its first two bytes, little-endian, of eight.
+inline std::string MicrosecondFloodJson() {
+  std::string reports;
+  for (int i = 0; i < 1000; ++i) {
+    char entry[80];
+    std::snprintf(entry, sizeof entry,
+                  "%s{\"delayMs\": 0, \"delayUs\": 1, \"bytes\": \"%02x %02x 00 00 00 00 00 00\"}",
+                  i ? ", " : "", i & 0xFF, i >> 8);
+    reports += entry;
+  }
+  return R"([{"bus": "usb", "usb_parent": false, "vendor_id": "0x1209", "product_id": "0x0030",
+   "product": "Microsecond flood",
+   "report_descriptor": "06 00 FF 09 01 A1 01 15 00 26 FF 00 75 08 95 08 09 01 81 02 C0",
+   "loopInputReports": true, "inputReports": [)" +
+         reports + "]}]";
+}
+
 // What each bench provides for the checks below.
 class InputReportBench {
  public:

@@ -16,6 +16,7 @@
 #include "tools/kernel_bench/uhid_device.h"
 #include "tools/virtual_bench/devices_file.h"
 #include "tools/virtual_bench/replay_timing.h"
+#include "tools/virtual_bench/stop_while_reading.h"
 
 namespace {
 
@@ -60,8 +61,12 @@ int main(int argc, char** argv) {
   const char* devicesFile = argv[at];
   std::vector<std::unique_ptr<kbench::UhidDevice>> devices;
   try {
-    std::vector<vbench::DeviceDescription> descriptions = vbench::ReadDevicesFile(devicesFile);
-    vbench::ApplyReplayTiming(descriptions, replay.speed, replay.loop);
+    std::vector<vbench::DeviceDescription> descriptions;
+    {
+      const vbench::StopWhileReading stoppable;
+      descriptions = vbench::ReadDevicesFile(devicesFile);
+      vbench::ApplyReplayTiming(descriptions, replay.speed, replay.loop);
+    }
     for (const auto& description : descriptions) {
       devices.push_back(kbench::UhidDevice::Create(description));
       std::cout << devices.back()->NodeName() << ": " << description.product.value_or("")

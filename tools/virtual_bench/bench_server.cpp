@@ -197,7 +197,8 @@ struct FuseHandlers {
     }
     fi->nonseekable = 1;
     fi->fh = server.nextFile_++;
-    server.openFiles_.emplace(fi->fh, BenchServer::OpenFile{node->device, {}, {}, nullptr});
+    server.openFiles_.emplace(
+        fi->fh, BenchServer::OpenFile{node->device, fuse_req_ctx(req)->pid, 0, {}, {}, nullptr});
     // The first opener starts the device's input reports, as UHID_OPEN does.
     BenchServer::DeviceInput& input = server.inputs_[node->device];
     if (input.openers++ == 0) {
@@ -205,17 +206,22 @@ struct FuseHandlers {
       server.inputsChanged_.notify_all();
     }
     // An open whose caller has gone is never released: undo it here.
-    if (fuse_reply_open(req, fi) != 0) server.CloseFile(fi->fh);
+    if (fuse_reply_open(req, fi) != 0) (void)server.CloseFile(fi->fh);
   }
 
   static void Release(fuse_req_t req, fuse_ino_t inode, fuse_file_info* fi) {
     BenchServer& server = Server(req);
     const TreeNode* node = server.tree_.Find(inode);
+    std::optional<std::string> notice;
+    std::function<void(const std::string&)> tell;
     if (node != nullptr && node->kind == NodeKind::DeviceNode) {
       std::lock_guard lock(server.mutex_);
-      server.CloseFile(fi->fh);
+      notice = server.CloseFile(fi->fh);
+      tell = server.tellDrops_;
     }
     fuse_reply_err(req, 0);
+    // Said without the mutex: whoever listens may take its time.
+    if (notice && tell) tell(*notice);
   }
 
   // Called by libfuse with the request's own lock held, on the serving thread,
@@ -526,19 +532,29 @@ void BenchServer::Serve() {
   std::free(buffer.mem);
 }
 
-// Sends each device's input reports as they fall due, until Stop().
+// Sends each device's input reports as they fall due, until Stop(). One
+// report per device at a time, giving way between them to the requests that
+// wait for the mutex: a device that falls behind its schedule (reports due
+// faster than they can be handed out, or this thread kept from the CPU)
+// catches up report by report while readers go on reading, and a reader's
+// full queue drops what it cannot hold, as hidraw's does.
 void BenchServer::SendInputReports() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     const auto now = SequenceClock::now();
     std::optional<SequenceClock::time_point> next;
+    bool sent = false;
     for (std::size_t device = 0; device < inputs_.size(); ++device) {
       InputReportSequence& sequence = inputs_[device].sequence;
-      while (const InputReport* report = sequence.TakeDue(now))
+      if (const InputReport* report = sequence.TakeDue(now)) {
         Deliver(static_cast<int>(device), *report);
+        sent = true;
+      }
       if (const auto due = sequence.NextDue(); due && (!next || *due < *next)) next = due;
     }
-    if (next) {
+    if (sent) {
+      mutex_.GiveWay(lock);
+    } else if (next) {
       inputsChanged_.wait_until(lock, *next);
     } else {
       inputsChanged_.wait(lock);
@@ -548,7 +564,8 @@ void BenchServer::SendInputReports() {
 
 // To every file open on the device at this moment: to a read waiting for it,
 // else into the file's queue, unless that is full (then dropped, as hidraw
-// drops it).
+// drops it). A poller is told when the queue stops being empty, the one
+// change it waits for.
 void BenchServer::Deliver(int device, const InputReport& report) {
   for (auto& [id, file] : openFiles_) {
     if (file.device != device) continue;
@@ -560,8 +577,15 @@ void BenchServer::Deliver(int device, const InputReport& report) {
       answered = fuse_reply_buf(req, reinterpret_cast<const char*>(report.bytes.data()),
                                 std::min(room, report.bytes.size())) == 0;
     }
-    if (!answered && file.queue.size() < InputQueueLength) file.queue.push_back(report.bytes);
-    if (file.poll != nullptr && session_ != nullptr) fuse_lowlevel_notify_poll(file.poll);
+    if (answered) continue;
+    if (file.queue.size() >= InputQueueLength) {
+      ++file.dropped;
+      ++inputs_[device].dropped;
+      continue;
+    }
+    file.queue.push_back(report.bytes);
+    if (file.queue.size() == 1 && file.poll != nullptr && session_ != nullptr)
+      fuse_lowlevel_notify_poll(file.poll);
   }
   inputs_[device].answers.Sent(report);
   ++inputs_[device].sent;
@@ -572,15 +596,25 @@ void BenchServer::FailWaitingReads(OpenFile& file, int error) {
   file.waitingReads.clear();
 }
 
-void BenchServer::CloseFile(std::uint64_t id) {
+std::optional<std::string> BenchServer::DropNotice(const OpenFile& file, bool atStop) const {
+  if (file.dropped == 0) return std::nullopt;
+  return "hidraw" + std::to_string(devices_[file.device].node) + ": the queue of a reader (pid " +
+         std::to_string(file.reader) + (atStop ? ", still open at the stop" : "") + ") dropped " +
+         std::to_string(file.dropped) + " input report" + (file.dropped == 1 ? "" : "s") +
+         ", having no room (it holds " + std::to_string(InputQueueLength) + ")";
+}
+
+std::optional<std::string> BenchServer::CloseFile(std::uint64_t id) {
   const auto found = openFiles_.find(id);
-  if (found == openFiles_.end()) return;
+  if (found == openFiles_.end()) return std::nullopt;
   OpenFile& file = found->second;
+  std::optional<std::string> notice = DropNotice(file, false);
   FailWaitingReads(file, EBADF);
   if (file.poll != nullptr) fuse_pollhandle_destroy(file.poll);
   // The last close stops the device's input reports, as UHID_CLOSE does.
   if (--inputs_[file.device].openers == 0) inputs_[file.device].sequence.Stop();
   openFiles_.erase(found);
+  return notice;
 }
 
 int BenchServer::DeviceIndex(int node) const {
@@ -609,6 +643,8 @@ void BenchServer::Stop() {
     [[maybe_unused]] const auto written = write(stopEvent_, &wake, sizeof wake);
     thread_.join();
   }
+  std::vector<std::string> notices;
+  std::function<void(const std::string&)> tell;
   {
     // Nothing answers from now on: reads still waiting end as on a device
     // that has gone, and what waits for a poll is let go.
@@ -617,8 +653,13 @@ void BenchServer::Stop() {
       FailWaitingReads(file, EIO);
       if (file.poll != nullptr) fuse_pollhandle_destroy(file.poll);
       file.poll = nullptr;
+      if (auto notice = DropNotice(file, true)) notices.push_back(std::move(*notice));
+      file.dropped = 0;  // said once, should Stop() come again
     }
+    tell = tellDrops_;
   }
+  if (tell)
+    for (const std::string& notice : notices) tell(notice);
   // Closing the session's device aborts the connection, so handles still
   // open fail at once; the unmount is lazy (MNT_DETACH) for the same reason.
   fuse_session_unmount(session_);
@@ -642,6 +683,17 @@ std::uint64_t BenchServer::InputReportsSent(int node) const {
   const int device = DeviceIndex(node);
   std::lock_guard lock(mutex_);
   return inputs_[device].sent;
+}
+
+std::uint64_t BenchServer::InputReportsDropped(int node) const {
+  const int device = DeviceIndex(node);
+  std::lock_guard lock(mutex_);
+  return inputs_[device].dropped;
+}
+
+void BenchServer::TellDrops(std::function<void(const std::string&)> tell) {
+  std::lock_guard lock(mutex_);
+  tellDrops_ = std::move(tell);
 }
 
 void BenchServer::RemoveDevice(int node) {

@@ -6,9 +6,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "tools/virtual_bench/feature_report_log.h"
 #include "tools/virtual_bench/input_report_sequence.h"
 #include "tools/virtual_bench/stall_guard.h"
+#include "tools/virtual_bench/yielding_mutex.h"
 
 struct fuse_session;
 struct fuse_req;
@@ -50,6 +53,12 @@ class BenchServer {
   std::vector<FeatureReportLog::Report> OutputReports() const;
   // How many input reports device hidrawN has sent since the bench started.
   std::uint64_t InputReportsSent(int node) const;
+  // How many of those the full queues of its readers dropped, all told.
+  std::uint64_t InputReportsDropped(int node) const;
+  // Where the bench says what a reader's full queue dropped: a line for each
+  // reader that lost reports, as it closes and, for those still open, on
+  // Stop().
+  void TellDrops(std::function<void(const std::string&)> tell);
   void RemoveDevice(int node);
 
  private:
@@ -58,6 +67,8 @@ class BenchServer {
   // A device node opened: like hidraw, each open file has its own queue.
   struct OpenFile {
     int device;
+    int reader;                 // the process that opened it
+    std::uint64_t dropped = 0;  // reports its full queue had no room for
     std::deque<std::vector<std::uint8_t>> queue;
     // Blocking reads not answered yet (the request and the room it has),
     // answered by the thread that delivers the next report.
@@ -70,6 +81,7 @@ class BenchServer {
     InputReportAnswers answers;
     int openers = 0;
     std::uint64_t sent = 0;
+    std::uint64_t dropped = 0;
   };
 
   void Serve();
@@ -79,21 +91,26 @@ class BenchServer {
   // These three: caller holds mutex_.
   void Deliver(int device, const InputReport& report);
   void FailWaitingReads(OpenFile& file, int error);
-  void CloseFile(std::uint64_t id);
+  // What its queue dropped, as TellDrops says it; nullopt for nothing.
+  std::optional<std::string> DropNotice(const OpenFile& file, bool atStop) const;
+  // The file's drop notice, if any.
+  std::optional<std::string> CloseFile(std::uint64_t id);
 
   const std::vector<DeviceDescription> devices_;
   const BenchTree tree_;
   const long startTime_;
 
-  mutable std::mutex mutex_;
+  // Held by the sender one report at a time (see YieldingMutex).
+  mutable YieldingMutex mutex_;
   std::vector<bool> removed_;  // by device index
   FeatureReportLog log_;
   std::vector<DeviceInput> inputs_;              // by device index
   std::map<std::uint64_t, OpenFile> openFiles_;  // by the open's file handle
   std::uint64_t nextFile_ = 1;
-  std::condition_variable inputsChanged_;
+  std::condition_variable_any inputsChanged_;
   bool stopping_ = false;
   std::thread sender_;
+  std::function<void(const std::string&)> tellDrops_;
 
   // How many requests the serving thread has read; shared with the guard.
   std::atomic<std::uint64_t>* const requestsRead_;

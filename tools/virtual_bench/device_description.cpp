@@ -355,48 +355,88 @@ Json DevicesOfVersionedFile(Json& document) {
   return std::move(document.at("devices"));
 }
 
-}  // namespace
-
-std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonText) {
-  // Where the parser is, for the one mistake that it finds itself inside a
-  // well-formed file: a number too large for any type (1e400).
-  std::size_t devicesSeen = 0;
-  std::optional<std::string> field;
-  const auto track = [&](int depth, Json::parse_event_t event, Json& parsed) {
-    using Event = Json::parse_event_t;
-    // A device's fields are plain values; anything nested deeper is refused
-    // here, before a value deep enough to exhaust the stack of whatever
-    // walks it (a message that prints it, the destructor) exists whole.
-    if (depth > MaxNesting && (event == Event::object_start || event == Event::array_start)) {
-      if (devicesSeen == 0) throw std::runtime_error("devices file: values nested too deeply");
-      FieldError(devicesSeen - 1, std::nullopt)
-          .Throw(field.value_or("?"), "values nested more than " + std::to_string(MaxNesting) +
-                                          " deep; expected a number, a string or true/false");
-    }
-    if (depth == 1 &&
-        (event == Event::object_start || event == Event::array_start || event == Event::value)) {
-      ++devicesSeen;
-      field.reset();
-    } else if (depth == 2 && event == Event::key) {
-      field = parsed.get<std::string>();
-    }
+// A first pass over the text, through the parser's SAX events, that builds
+// nothing and refuses what the document itself must not hold: values nested
+// deeper than a devices file has them, refused as the parser meets them,
+// before a value deep enough to exhaust the stack of whatever walks it (a
+// message that prints it, the destructor) exists whole; malformed JSON; and
+// a number too large for any type (1e400), the one mistake the parser finds
+// inside a well-formed file. It keeps where the parser is for the messages.
+// (The parser's own callback would do the same on the way, but it looks
+// through an array for discarded elements each time an object in it ends,
+// which makes a file of many input reports cost the square of its size.)
+class DocumentCheck : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Open(); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& name) override {
+    if (depth_ == 2) field_ = name;
     return true;
-  };
-  Json document;
-  try {
-    document = Json::parse(jsonText, track);
-  } catch (const Json::parse_error& e) {
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    constexpr int NumberOverflow = 406;
+    if (e.id == NumberOverflow) {
+      if (devicesSeen_ == 0 || !field_)
+        throw std::runtime_error("devices file: a number is too large for any number type");
+      FieldError(devicesSeen_ - 1, std::nullopt).Throw(*field_, "the number is too large");
+    }
     // The parser's message quotes the token it stopped in, which may be a
     // string of any length.
     std::string message = e.what();
     if (message.size() > 200) message = message.substr(0, 200) + "...";
     throw std::runtime_error("devices file is not valid JSON: " + message);
-  } catch (const Json::out_of_range&) {
-    if (devicesSeen == 0 || !field) {
-      throw std::runtime_error("devices file: a number is too large for any number type");
-    }
-    FieldError(devicesSeen - 1, std::nullopt).Throw(*field, "the number is too large");
   }
+
+ private:
+  // A value at depth 1 is a device (or, in a versioned file, a top-level
+  // field): a new device's fields are named from here on.
+  void SeeValue() {
+    if (depth_ == 1) {
+      ++devicesSeen_;
+      field_.reset();
+    }
+  }
+  bool Value() {
+    SeeValue();
+    return true;
+  }
+  bool Open() {
+    if (depth_ > MaxNesting) {
+      if (devicesSeen_ == 0) throw std::runtime_error("devices file: values nested too deeply");
+      FieldError(devicesSeen_ - 1, std::nullopt)
+          .Throw(field_.value_or("?"), "values nested more than " + std::to_string(MaxNesting) +
+                                           " deep; expected a number, a string or true/false");
+    }
+    SeeValue();
+    ++depth_;
+    return true;
+  }
+  bool Close() {
+    --depth_;
+    return true;
+  }
+
+  int depth_ = 0;  // the containers open around the parser
+  std::size_t devicesSeen_ = 0;
+  std::optional<std::string> field_;
+};
+
+}  // namespace
+
+std::vector<DeviceDescription> ParseDeviceDescriptions(const std::string& jsonText) {
+  DocumentCheck check;
+  Json::sax_parse(jsonText, &check);
+  // Known good now: parsed whole, with no callback.
+  Json document = Json::parse(jsonText);
   if (document.is_object() && (document.contains("devices") || document.contains("version")))
     document = DevicesOfVersionedFile(document);
   if (!document.is_array()) {

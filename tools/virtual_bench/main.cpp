@@ -10,6 +10,7 @@
 
 #include "tools/virtual_bench/devices_file.h"
 #include "tools/virtual_bench/replay_timing.h"
+#include "tools/virtual_bench/stop_while_reading.h"
 #include "tools/virtual_bench/virtual_bench.h"
 
 namespace {
@@ -49,19 +50,26 @@ int main(int argc, char** argv) {
   }
   const std::string& devicesFile = arguments.files[0];
 
-  // Blocked before the server thread starts, so only sigwait below sees them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   sigaddset(&stopSignals, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   std::unique_ptr<vbench::VirtualBench> bench;
   try {
-    std::vector<vbench::DeviceDescription> devices = vbench::ReadDevicesFile(devicesFile);
-    vbench::ApplyReplayTiming(devices, arguments.replay.speed, arguments.replay.loop);
+    std::vector<vbench::DeviceDescription> devices;
+    {
+      const vbench::StopWhileReading stoppable;
+      devices = vbench::ReadDevicesFile(devicesFile);
+      vbench::ApplyReplayTiming(devices, arguments.replay.speed, arguments.replay.loop);
+      // Blocked before the server thread starts, so only sigwait below sees
+      // them; one that comes from here on waits for it.
+      pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    }
     bench = vbench::VirtualBench::Start(std::move(devices), arguments.files[1]);
+    bench->TellDrops(
+        [](const std::string& line) { std::cerr << "hidbench-virtual: " << line << std::endl; });
     bench->GuardAgainstStalls();
   } catch (const std::exception& e) {
     std::cerr << "hidbench-virtual: " << devicesFile << ": " << e.what() << "\n";

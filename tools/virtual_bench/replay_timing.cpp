@@ -24,10 +24,14 @@ void ApplyReplayTiming(std::vector<DeviceDescription>& devices, double speed, bo
       report.delayUs = static_cast<std::uint32_t>(whole % 1000);
       cycleUs += whole;
     }
-    if (!loop || device.inputReports.empty()) continue;
-    // Round and round without a pause, the device would do nothing but send.
+    const bool looping = loop || device.loopInputReports;
+    if (!looping || device.inputReports.empty()) continue;
+    // Round and round without a pause, the device would do nothing but send;
+    // a description's loop may lose its pause here too, its delays rounded
+    // away by the speed.
     if (cycleUs == 0)
-      throw std::runtime_error("--loop: the input reports of node " + std::to_string(device.node) +
+      throw std::runtime_error(std::string(loop ? "--loop" : "--speed") +
+                               ": the input reports of node " + std::to_string(device.node) +
                                " have no delay between them");
     device.loopInputReports = true;
   }

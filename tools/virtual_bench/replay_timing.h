@@ -16,7 +16,8 @@ inline constexpr double MaxReplaySpeed = 1000.0;
 // Divides every delay by `speed` (MinReplaySpeed to MaxReplaySpeed; 2 is
 // twice as fast), to the microsecond, and with `loop` starts each device's
 // reports again after the last. Throws std::runtime_error for a speed out of
-// range, a delay that grows past a day, or a loop with no delay to pause on.
+// range, a delay that grows past a day, or a loop (`loop`, or the device's
+// own loopInputReports) left with no delay to pause on.
 void ApplyReplayTiming(std::vector<DeviceDescription>& devices, double speed, bool loop);
 
 // The replay as a bench's command line sets it.

@@ -90,6 +90,14 @@ std::uint64_t VirtualBench::InputReportsSent(int node) const {
   return server_->InputReportsSent(node);
 }
 
+std::uint64_t VirtualBench::InputReportsDropped(int node) const {
+  return server_->InputReportsDropped(node);
+}
+
+void VirtualBench::TellDrops(std::function<void(const std::string&)> tell) {
+  server_->TellDrops(std::move(tell));
+}
+
 void VirtualBench::RemoveDevice(int node) {
   server_->RemoveDevice(node);
 }

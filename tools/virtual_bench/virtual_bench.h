@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,13 @@ class VirtualBench {
   // How many of its input reports device hidrawN has sent so far, to
   // whoever had it open. Throws std::invalid_argument as RemoveDevice.
   std::uint64_t InputReportsSent(int node) const;
+  // How many of those the full queues of its readers dropped (hidraw drops
+  // them without a count; the bench knows). Throws as InputReportsSent.
+  std::uint64_t InputReportsDropped(int node) const;
+  // Where to say what a reader's full queue dropped: one line for each
+  // reader that lost reports, as it closes, and for those still open, on
+  // Stop(). Called from the bench's own threads.
+  void TellDrops(std::function<void(const std::string&)> tell);
 
   // Makes device hidrawN vanish: its sysfs entries and dev node disappear;
   // ioctls and writes on handles already open fail with ENODEV, reads with

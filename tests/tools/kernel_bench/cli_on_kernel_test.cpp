@@ -2,6 +2,7 @@
 // uhid, with the real sysfs and hidraw: monitor's stream, get-input and
 // send --output, as a script meets them; and monitor on QEMU's USB mouse,
 // moved through QEMU's own monitor by kernel-bench.sh.
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -220,6 +221,30 @@ TEST_F(CliOnQemuMouseTest, MonitorDecodesTheMovesOfQemusMouse) {
     EXPECT_EQ(*x % 5, 0);
     EXPECT_EQ(*y, -3 * (*x / 5));
   }
+}
+
+// The flood the virtual bench must survive, through uhid: the kernel hands
+// monitor what its queue holds and drops the rest, a listing answers
+// meanwhile, and the device goes when taken away.
+class FloodOnKernelTest : public KernelBenchTest {};
+
+TEST_F(FloodOnKernelTest, MonitorAndListEndWhateverTheInputRate) {
+  auto devices = CreateDevices(MicrosecondFloodJson());
+  ASSERT_EQ(devices.size(), 1u);
+  // Only against a hang.
+  const std::vector<std::string> killedAfter = {"timeout", "-s", "KILL", "120"};
+  const CliRun monitor =
+      RunCli({"monitor", "--device", "1209:0030", "--duration", "1", "--json"}, killedAfter);
+  EXPECT_EQ(monitor.exitCode, 0) << monitor.err;
+  const std::vector<std::string> lines = Lines(monitor.out);
+  EXPECT_FALSE(lines.empty());
+  for (const std::string& line : lines)
+    EXPECT_THAT(Json::parse(line)["bytes"].get<std::string>(),
+                ::testing::ContainsRegex("^00 [0-9A-F]{2} 0[0-3]( 00){6}$"));
+  const CliRun list = RunCli({"list", "--json"}, killedAfter);
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_NE(list.out.find("\"Microsecond flood\""), std::string::npos) << list.out;
+  devices.clear();
 }
 
 }  // namespace

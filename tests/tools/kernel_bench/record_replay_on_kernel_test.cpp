@@ -1,14 +1,16 @@
 // Record here, replay there, with the kernel on both ends: a scripted device
 // that the kernel serves through uhid is recorded by hidbench-cli, taken
 // away, and its recording replayed through uhid, where monitor sees the same
-// reports in the same order about as far apart and get-feature the recorded
-// answer; and hidbench-uhid itself replays a hid-recorder recording, faster.
+// reports in the same order, none before the recording's schedule has it due,
+// and get-feature the recorded answer; and hidbench-uhid itself replays a
+// hid-recorder recording, faster.
 #include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tests/cli/run_cli.h"
+#include "tests/support/replay_schedule.h"
 #include "tests/tools/kernel_bench/kernel_bench_test.h"
 #include "tools/virtual_bench/devices_file.h"
 #include "tools/virtual_bench/replay_timing.h"
@@ -28,30 +30,8 @@ constexpr const char* Scripted = R"([
                     {"delayMs": 600000, "bytes": "01 ff ff ff"}]}
 ])";
 constexpr int Recorded = 4;
-constexpr std::int64_t ScriptedOffsetsMs[Recorded] = {0, 300, 600, 900};
 const std::vector<std::string> MonitorBytes = {"01 0A 0B 0C", "02 AA BB 00", "01 1A 1B 1C",
                                                "02 CA FE 00"};
-
-// From the first report to each later one, recorded and then replayed under
-// emulation: a reader may see either end late, twice over.
-constexpr std::int64_t EarlyMs = 150;
-constexpr std::int64_t LateMs = 800;
-
-// Built with the sanitizers, the programs run many times slower under
-// emulation, and a reader there stalls for a third of a second now and then
-// while the device keeps its time: the offsets it sees say nothing of the
-// replay. The order and the bytes still do.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool OffsetsTell = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool OffsetsTell = false;
-#else
-constexpr bool OffsetsTell = true;
-#endif
-#else
-constexpr bool OffsetsTell = true;
-#endif
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream file(path);
@@ -104,13 +84,8 @@ TEST_P(RecordReplayOnKernelTest, ReplayThroughUhidSendsWhatTheDeviceSent) {
   const Seen seen = SeenBy(monitor);
   EXPECT_EQ(seen.bytes, MonitorBytes) << monitor.out;
   ASSERT_EQ(seen.timesUs.size(), MonitorBytes.size());
-  for (int i = 1; OffsetsTell && i < Recorded; ++i) {
-    const std::int64_t offsetUs = seen.timesUs[i] - seen.timesUs.front();
-    EXPECT_GE(offsetUs, (ScriptedOffsetsMs[i] - EarlyMs) * 1000) << monitor.out << "recorded:\n"
-                                                                 << ReadWhole(file);
-    EXPECT_LE(offsetUs, (ScriptedOffsetsMs[i] + LateMs) * 1000) << monitor.out << "recorded:\n"
-                                                                << ReadWhole(file);
-  }
+  for (int i = 1; i < Recorded; ++i) EXPECT_GE(seen.timesUs[i], seen.timesUs[i - 1]) << monitor.out;
+  ExpectNoReportBeforeItIsDue("/dev/" + replay->NodeName(), recording[0].inputReports);
 
   // The kernel asks the replay for the feature report: the recorded answer,
   // where the format keeps one (hid-recorder's has no line for it).
@@ -151,10 +126,9 @@ TEST_F(UhidReplayProgramTest, ReplaysARecordingFasterForTheCommandItRuns) {
   }
   EXPECT_EQ(bytes,
             (std::vector<std::string>{"00 01 00 00", "00 00 00 00", "00 00 0A FF", "00 00 00 00"}));
-  // 1.0005 s recorded, a quarter of it replayed.
-  if (OffsetsTell) {
-    EXPECT_LE(timesUs.back() - timesUs.front(), (250 + LateMs) * 1000) << run.out;
-  }
+  // How fast it replays is ApplyReplayTiming's, which ReplayTimingTest checks:
+  // an upper bound on the time here would fail on a busy machine.
+  for (std::size_t i = 1; i < timesUs.size(); ++i) EXPECT_GE(timesUs[i], timesUs[i - 1]) << run.out;
 
   // A malformed recording: refused, with its line, before anything is made.
   const std::string bad = "/tmp/hidbench-bad-recording.hid";

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -34,6 +35,11 @@ class CommandLineTest : public VirtualBenchTest {
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(devices);
     args.push_back(root);
+    RunProgram(args, errorsPath);
+  }
+
+  // The same for any program: args[0] is its path.
+  void RunProgram(std::vector<std::string> args, const std::string& errorsPath) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -45,7 +51,7 @@ class CommandLineTest : public VirtualBenchTest {
       dup2(pipeEnds[1], STDOUT_FILENO);
       const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(errors, STDERR_FILENO);
-      execv(HIDBENCH_VIRTUAL_PROGRAM, argv.data());
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(pipeEnds[1]);
@@ -63,6 +69,20 @@ class CommandLineTest : public VirtualBenchTest {
       line.append(chunk, count);
     }
     return line;
+  }
+
+  // Its exit status; -1, having killed it, if it has not ended in a minute
+  // (a guard against a hang only).
+  int WaitForExitWithinAMinute() {
+    for (int tenths = 0; tenths < 600; ++tenths) {
+      int status = 0;
+      if (waitpid(child_, &status, WNOHANG) == child_) {
+        child_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      usleep(100'000);
+    }
+    return -1;  // TearDown kills it
   }
 
   int WaitForExit() {
@@ -170,6 +190,42 @@ TEST_F(CommandLineTest, BadInputEndsWithAMessage) {
   Run(dir + "/absent.json", dir + "/root", dir + "/errors");
   EXPECT_NE(WaitForExit(), 0);
   EXPECT_NE(ReadWholeFile(dir + "/errors").value_or("").find("cannot read"), std::string::npos);
+}
+
+// A devices file that takes long to read (here a pipe that has given part of
+// a file and no end) when a stop signal comes: each bench ends at once, with
+// the status it ends with once serving.
+TEST_F(CommandLineTest, StopSignalEndsTheReadOfADevicesFile) {
+  const std::string devices = WorkDir() + "/devices.json";
+  ASSERT_EQ(mkfifo(devices.c_str(), 0600), 0) << std::strerror(errno);
+  const struct {
+    std::vector<std::string> args;
+    int signal;
+  } cases[] = {
+      {{HIDBENCH_VIRTUAL_PROGRAM, devices, WorkDir() + "/root"}, SIGTERM},
+      {{HIDBENCH_VIRTUAL_PROGRAM, devices, WorkDir() + "/root"}, SIGINT},
+      {{HIDBENCH_UHID_PROGRAM, devices}, SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + strsignal(c.signal));
+    RunProgram(c.args, WorkDir() + "/errors");
+    // Returns once the program has the pipe open, reading.
+    const int writer = open(devices.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0) << std::strerror(errno);
+    const std::string part = R"([{"bus": "usb", "vendor_id": 1, )";
+    ASSERT_EQ(write(writer, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+    ASSERT_EQ(kill(child_, c.signal), 0);
+    EXPECT_EQ(WaitForExitWithinAMinute(), 0);
+    EXPECT_EQ(ReadLine(), "") << "nothing served";
+    close(writer);
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+      child_ = -1;
+    }
+    close(output_);
+    output_ = -1;
+  }
 }
 
 }  // namespace

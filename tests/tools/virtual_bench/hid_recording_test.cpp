@@ -181,6 +181,11 @@ TEST(ReplayTimingTest, SpeedScalesEachDelayAndLoopRepeats) {
   device.inputReports = {{0, {0, 0, 0}, 0}};
   std::vector<vbench::DeviceDescription> noPause = {device};
   EXPECT_THROW(vbench::ApplyReplayTiming(noPause, 1, true), std::runtime_error);
+  // A device that loops of its own accord, its 400 µs pause rounded away.
+  device.inputReports = {{0, {0, 0, 0}, 400}};
+  device.loopInputReports = true;
+  std::vector<vbench::DeviceDescription> pauseRoundedAway = {device};
+  EXPECT_THROW(vbench::ApplyReplayTiming(pauseRoundedAway, 1000, false), std::runtime_error);
 }
 
 }  // namespace

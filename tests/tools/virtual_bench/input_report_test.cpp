@@ -1,7 +1,12 @@
 // Input and output reports on the virtual bench's dev nodes, through plain
 // system calls; the same checks run on the kernel bench.
+#include <gmock/gmock.h>
 #include <signal.h>
 #include <sys/wait.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "tests/support/input_report_devices.h"
 #include "tests/support/virtual_bench_test.h"
@@ -10,6 +15,7 @@
 namespace {
 
 using namespace input_reports;
+using ::testing::HasSubstr;
 
 class InputReportTest : public VirtualBenchTest, public InputReportBench {
  protected:
@@ -67,6 +73,41 @@ TEST_F(InputReportTest, LogTellsOutputFromFeatureReports) {
   using Reports = std::vector<std::pair<std::string, Bytes>>;
   EXPECT_EQ(Bench().FeatureReports(), Reports({{"hidraw1", {0x00, 0x55}}}));
   EXPECT_EQ(Bench().OutputReports(), Reports({{"hidraw1", {0x00, 0x01, 0x02}}}));
+}
+
+// The bench knows what hidraw does not: how many reports each reader's full
+// queue dropped. The flood's 70 come at once to readers that take none: 63
+// stay queued, 7 are dropped, said as the first reader closes and, for the
+// second, still open, at the stop.
+TEST_F(InputReportTest, CountsWhatAFullQueueDropped) {
+  std::mutex toldMutex;
+  std::vector<std::string> told;
+  Bench().TellDrops([&](const std::string& line) {
+    std::lock_guard lock(toldMutex);
+    told.push_back(line);
+  });
+  const auto toldSoFar = [&] {
+    std::lock_guard lock(toldMutex);
+    return told;
+  };
+  const std::string dropped = "dropped " + std::to_string(FloodLength - 63) + " input reports";
+  {
+    const Node idle(Path(Flood), O_RDWR);
+    ASSERT_GE(idle.fd(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return InputReportsSent(Flood) == FloodLength; }));
+    EXPECT_EQ(Bench().InputReportsDropped(Flood), FloodLength - 63u);
+  }
+  // The kernel passes the close on without waiting for it.
+  ASSERT_TRUE(WaitUntil([&] { return toldSoFar().size() == 1; }));
+  EXPECT_THAT(toldSoFar()[0], HasSubstr("hidraw3: the queue of a reader (pid " +
+                                        std::to_string(getpid()) + ") " + dropped));
+
+  const Node stillOpen(Path(Flood), O_RDWR);
+  ASSERT_TRUE(WaitUntil([&] { return InputReportsSent(Flood) == 2u * FloodLength; }));
+  EXPECT_EQ(Bench().InputReportsDropped(Flood), 2u * (FloodLength - 63));
+  Bench().Stop();
+  ASSERT_EQ(toldSoFar().size(), 2u);
+  EXPECT_THAT(toldSoFar()[1], HasSubstr("still open at the stop) " + dropped));
 }
 
 // A reader killed while it waits for a report ends at once: the bench answers
