@@ -654,7 +654,6 @@ void BenchServer::Stop() {
       if (file.poll != nullptr) fuse_pollhandle_destroy(file.poll);
       file.poll = nullptr;
       if (auto notice = DropNotice(file, true)) notices.push_back(std::move(*notice));
-      file.dropped = 0;  // said once, should Stop() come again
     }
     tell = tellDrops_;
   }
