@@ -21,7 +21,7 @@ constexpr const char* DeviceForms =
     "serial:TEXT[:N], by serial number; all (send). allow and revoke read VVVV:PPPP\n"
     "as every interface of that model.\n\n";
 
-constexpr const char* DeviceHelp = "N (default 0), PATH, VVVV:PPPP[:N] or serial:TEXT[:N]";
+constexpr const char* DeviceHelp = "required: N, PATH, VVVV:PPPP[:N] or serial:TEXT[:N]";
 constexpr const char* JsonHelp = "one JSON document, for scripts";
 constexpr const char* TimeoutHelp = "wait at most MS for the device (default 5000)";
 

@@ -48,6 +48,7 @@ int RunGetReport(const ReportKind& kind, const DeviceQueries& queries,
   }
   const auto timeout = ParseTimeout(options.timeout, report);
   if (!timeout) return ExitBadUsage;
+  if (!DeviceGiven(options.device, false, report)) return ExitBadUsage;
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;
   int exitCode = ExitSuccess;
   const auto opened = OpenOneTarget(queries, options.device, report, exitCode);

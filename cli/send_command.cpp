@@ -166,9 +166,7 @@ int RunSend(const DeviceQueries& queries, const SendOptions& options, std::ostre
                    std::to_string(LargestFeatureReport) + " bytes, the report ID first");
     }
   }
-  // No default device: on a desktop the first one is often the keyboard.
-  if (options.device.empty())
-    return usage("say which device gets the report: --device N, PATH or all");
+  if (!DeviceGiven(options.device, true, report)) return ExitBadUsage;
   const auto timeout = ParseTimeout(options.timeout, report);
   if (!timeout) return ExitBadUsage;
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;

@@ -118,6 +118,7 @@ Json CollectionsJson(std::span<const std::uint8_t> descriptor) {
 int RunDescribe(const DeviceQueries& queries, const DescribeOptions& options, std::ostream& out,
                 std::ostream& err) {
   const CommandReport report("describe", options.json, out, err);
+  if (!DeviceGiven(options.device, false, report)) return ExitBadUsage;
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;
   int exitCode = ExitSuccess;
   const auto opened = OpenOneTarget(queries, options.device, report, exitCode);

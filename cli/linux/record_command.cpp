@@ -36,6 +36,7 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
   const std::optional<StreamLimits> limits =
       ParseStreamLimits(options.count, options.duration, options.timeout, report);
   if (!limits) return ExitBadUsage;
+  if (!DeviceGiven(options.device, false, report)) return ExitBadUsage;
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;
 
   int exitCode = 0;

@@ -306,7 +306,8 @@ TEST_F(CliOnBenchTest, AllowGrantsOneDeviceRefusesTheKeyboardAndRevokeUndoesIt) 
 TEST_F(CliOnBenchTest, SendWritesNowhereWithoutDevice) {
   const CliRun run = RunCli({"send", "55"});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_THAT(run.err, HasSubstr("say which device gets the report: --device N, PATH or all"));
+  EXPECT_THAT(run.err, HasSubstr("say which device: --device N, PATH, VVVV:PPPP[:N] or "
+                                 "serial:TEXT[:N], or all"));
   EXPECT_TRUE(Received().empty());
 }
 
@@ -501,7 +502,7 @@ TEST_F(CliOtherBenchTest, DescribeReadsTheLargestDescriptor) {
   if (!StartBench(R"([{"bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": ")" +
                   test_descriptors::FullSizeDescriptor() + R"("}])"))
     return;
-  const CliRun run = RunCli({"describe"});
+  const CliRun run = RunCli({"describe", "--device", "0"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.out, HasSubstr("Report descriptor, 4096 bytes:\n"));
   EXPECT_THAT(run.out, HasSubstr("  0FFF  C0           End Collection\n"));
@@ -541,7 +542,7 @@ TEST_F(CliOtherBenchTest, MalformedDescriptorIsShownUpToWhereItBreaks) {
   if (!StartBench(R"([{"bus": "i2c", "vendor_id": 1, "product_id": 2, "product": "Touchpad",
                        "report_descriptor": "05 01 09 02 A1 01 81"}])"))
     return;
-  const CliRun run = RunCli({"describe"});
+  const CliRun run = RunCli({"describe", "--device", "0"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_THAT(run.out, HasSubstr("  0004  A1 01        Collection (Application)\n"
                                  "  0006  item runs past the end of the descriptor (1 byte left)\n"

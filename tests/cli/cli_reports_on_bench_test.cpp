@@ -158,6 +158,29 @@ TEST_F(CliReportsTest, MonitorEndsCleanlyOnSigtermAndWhenTheDeviceGoes) {
   }
 }
 
+// Device 0 here sends its reports the moment it is opened; on a desktop it
+// is often the keyboard. Without --device, no command opens it.
+TEST_F(CliReportsTest, CommandsThatOpenADeviceAreToldWhich) {
+  const std::string file = WorkDir() + "/keys.json";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"monitor"},
+                                             {"monitor", "--raw", "--count", "1"},
+                                             {"record", "--count", "1", "-o", file},
+                                             {"describe"},
+                                             {"get-feature", "1"},
+                                             {"get-input", "1"},
+                                             {"send", "55"}}) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 2) << args[0] << run.out;
+    EXPECT_THAT(run.err, HasSubstr("say which device: --device N, PATH, VVVV:PPPP[:N] or "
+                                   "serial:TEXT[:N]"))
+        << args[0];
+    EXPECT_EQ(run.out, "") << args[0];
+  }
+  EXPECT_EQ(Bench().InputReportsSent(0), 0u);
+  EXPECT_FALSE(std::ifstream(file).good());
+}
+
 TEST_F(CliReportsTest, MonitorTimesOutAndRefusesBadLimits) {
   const CliRun quiet = RunCli({"monitor", "--device", "1", "--timeout", "200", "--json"});
   EXPECT_EQ(quiet.exitCode, 1);
