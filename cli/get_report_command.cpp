@@ -32,7 +32,7 @@ constexpr ReportKind InputReportKind{"get-input", "input", &HIDP_CAPS::InputRepo
 int RunGetReport(const ReportKind& kind, const DeviceQueries& queries,
                  const GetReportOptions& options, std::ostream& out, std::ostream& err) {
   const CommandReport report(kind.command, options.json, out, err);
-  const auto reportId = ParseNumber(options.reportId, 255);
+  const auto reportId = ParseNumberOrHex(options.reportId, 255);
   if (!reportId)
     return report.Fail({error_code::Usage,
                         options.reportId + ": a report ID is a number from 0 to 255",

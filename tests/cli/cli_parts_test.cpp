@@ -9,6 +9,7 @@
 #include "cli/linux/access_fix.h"
 #include "cli/linux/collection_capabilities.h"
 #include "cli/linux/descriptor_items.h"
+#include "cli/number_text.h"
 #include "cli/terminal_text.h"
 #include "tests/platform/report_descriptor/descriptor_bytes.h"
 
@@ -17,6 +18,36 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+// Counts, times, lengths and indexes are documented as decimal; only a
+// report ID is also taken in hex.
+TEST(NumberTextTest, DecimalWhereDecimalIsDocumented) {
+  const struct {
+    std::string text;
+    std::optional<std::uint32_t> number, numberOrHex;
+  } cases[] = {
+      {"0", 0, 0},
+      {"17", 17, 17},
+      {"007", 7, 7},
+      {"100", 100, 100},
+      {"101", std::nullopt, std::nullopt},  // past the maximum
+      {"0x2", std::nullopt, 2},
+      {"0X1f", std::nullopt, 31},
+      {"0x", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+      {" 2", std::nullopt, std::nullopt},
+      {"2 ", std::nullopt, std::nullopt},
+      {"+2", std::nullopt, std::nullopt},
+      {"-2", std::nullopt, std::nullopt},
+      {"2.0", std::nullopt, std::nullopt},
+      {"1e2", std::nullopt, std::nullopt},
+      {"99999999999999999999", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseNumber(c.text, 100), c.number) << "'" << c.text << "'";
+    EXPECT_EQ(ParseNumberOrHex(c.text, 100), c.numberOrHex) << "'" << c.text << "'";
+  }
+}
 
 TEST(HexBytesTest, ReadsBytesOrNamesTheFirstFault) {
   const struct {

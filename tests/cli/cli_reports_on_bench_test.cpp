@@ -187,15 +187,39 @@ TEST_F(CliReportsTest, MonitorTimesOutAndRefusesBadLimits) {
   ASSERT_EQ(Lines(quiet.out).size(), 1u) << "JSON Lines, the error too";
   EXPECT_EQ(Json::parse(quiet.out)["error"]["code"], "ETIMEDOUT");
   EXPECT_THAT(quiet.err, HasSubstr("timed out"));
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"monitor", "--count", "0"},
-                                             {"monitor", "--duration", "x"},
-                                             {"monitor", "--timeout", "0"},
-                                             {"get-input", "256"}}) {
+  // Each would otherwise run with a limit lifted or misread: every one ends
+  // at once, should it not be refused (device 2 sends a report every 20 ms).
+  const std::string file = WorkDir() + "/refused.json";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"monitor", "--device", "2", "--count", "0"},
+           {"monitor", "--device", "2", "--duration", "x"},
+           {"monitor", "--device", "2", "--timeout", "0"},
+           {"get-input", "256", "--device", "1"},
+           {"monitor", "--device", "2", "--duration", "1", "--count", ""},
+           {"monitor", "--device", "2", "--count", "1", "--duration", ""},
+           {"monitor", "--device", "2", "--count", "1", "--timeout", ""},
+           {"monitor", "--device", "2", "--duration", "1", "--count", "0x2"},
+           {"monitor", "--device", "2", "--count", "1", "--duration", "0x1"},
+           {"monitor", "--device", "2", "--count", "1", "--timeout", "0x100"},
+           {"record", "--device", "2", "--duration", "1", "--count", "", "-o", file},
+           {"record", "--device", "2", "--count", "1", "--timeout", "", "-o", file},
+           {"record", "--device", "2", "--duration", "1", "--count", "0x2", "-o", file},
+           {"get-input", "1", "--device", "1", "--timeout", ""},
+           {"get-input", "1", "--device", "1", "--timeout", "0x10"},
+           {"get-input", "1", "--device", "1", "--length", ""},
+           {"get-input", "1", "--device", "1", "--length", "0x2"},
+           {"get-input", "1", "--device", "0x1"},
+           {"send", "--output", "01 05", "--device", "1", "--timeout", ""},
+       }) {
     const CliRun run = RunCli(args);
-    EXPECT_EQ(run.exitCode, 2) << args[1];
-    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    std::string line;
+    for (const std::string& arg : args) line += "'" + arg + "' ";
+    EXPECT_EQ(run.exitCode, 2) << line << run.err;
+    EXPECT_EQ(Lines(run.err).size(), 1u) << line << run.err;
+    EXPECT_EQ(run.out, "") << line;
   }
+  EXPECT_FALSE(std::ifstream(file).good());
+  EXPECT_TRUE(Bench().OutputReports().empty());
 }
 
 }  // namespace

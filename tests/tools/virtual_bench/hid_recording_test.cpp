@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -181,6 +182,31 @@ TEST(ReplayTimingTest, SpeedScalesEachDelayAndLoopRepeats) {
   device.inputReports = {{0, {0, 0, 0}, 0}};
   std::vector<vbench::DeviceDescription> noPause = {device};
   EXPECT_THROW(vbench::ApplyReplayTiming(noPause, 1, true), std::runtime_error);
+}
+
+// --speed takes a decimal number, as its usage says; anything else is not
+// taken, and the bench's command line then fails with its usage.
+TEST(ReplayTimingTest, SpeedIsDecimal) {
+  const struct {
+    std::string text;
+    std::optional<double> speed;
+  } cases[] = {
+      {"4", 4.0},  {"0.5", 0.5}, {"1000", 1000.0}, {".5", 0.5}, {"0x10", {}},
+      {"1e2", {}}, {"inf", {}},  {"nan", {}},      {"-2", {}},  {"+2", {}},
+      {" 2", {}},  {"", {}},     {"2x", {}},       {".", {}},
+  };
+  for (const auto& c : cases) {
+    std::string option = "--speed";
+    std::string value = c.text;
+    char* argv[] = {option.data(), value.data()};
+    int i = 0;
+    vbench::ReplayOptions options;
+    EXPECT_EQ(vbench::TakeReplayOption(2, argv, i, options), c.speed.has_value()) << c.text;
+    if (c.speed) {
+      EXPECT_EQ(options.speed, *c.speed) << c.text;
+      EXPECT_EQ(i, 1);
+    }
+  }
 }
 
 }  // namespace
