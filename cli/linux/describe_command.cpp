@@ -3,6 +3,7 @@
 #include "cli/command_runners.h"
 #include "cli/device_targets.h"
 #include "cli/exit_codes.h"
+#include "cli/failure_text.h"
 #include "cli/hex_bytes.h"
 #include "cli/json_output.h"
 #include "cli/linux/collection_capabilities.h"
@@ -166,7 +167,7 @@ int RunDescribe(const DeviceQueries& queries, const DescribeOptions& options, st
     CapabilityLines(out, "  ", Of(*caps.value));
     PerTopLevelCollection(out, bytes);
   } else {
-    out << "  " << caps.failure.message << '\n';
+    out << "  " << FailureMessage(caps.failure) << '\n';
     if (!caps.failure.systemText.empty()) out << "  failed: " << caps.failure.systemText << '\n';
     if (malformed) {
       out << "  the descriptor is malformed at " << Offset(parse.ErrorOffset) << ": "

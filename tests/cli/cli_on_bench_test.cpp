@@ -63,8 +63,8 @@ TEST_F(CliOnBenchTest, ListShowsEveryDeviceAndEachFailureInItsRow) {
            std::string("bus             USB, interface 0"),
            // The mouse has no manufacturer string: no failure, nothing to show.
            std::string("    manufacturer    (none)\n    product         Bluetooth Mouse\n"),
-           std::string("serial number   (none)"), "[4] " + Node(4), std::string(OpenMessage),
-           std::string("failed: Permission denied")})
+           std::string("serial number   (none)"), "[4] " + Node(4),
+           std::string("cannot open the device"), std::string("failed: Permission denied")})
     EXPECT_THAT(run.out, HasSubstr(expected));
   EXPECT_THAT(run.out, Not(HasSubstr(ManufacturerMessage)));
   for (const std::string& line : Lines(run.out)) {
@@ -111,7 +111,7 @@ TEST_F(CliOnBenchTest, ListJsonHasNumbersNullsAndNamedErrors) {
   EXPECT_EQ(denied["path"], Node(4));
   EXPECT_TRUE(denied["vendor_id"].is_null());
   EXPECT_TRUE(denied["input_buffers"].is_null());
-  EXPECT_EQ(denied["errors"]["open"], std::string(OpenMessage) + ": Permission denied");
+  EXPECT_EQ(denied["errors"]["open"], "cannot open the device: Permission denied");
   EXPECT_EQ(denied["error_codes"], nlohmann::json({{"open", "EACCES"}}));
 }
 
@@ -170,6 +170,36 @@ TEST_F(CliOnBenchTest, FeatureReportRoundTrip) {
     const CliRun run = RunCli(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args[1] << " " << c.args.back() << run.err;
     EXPECT_EQ(run.out, c.out);
+  }
+}
+
+// The window keeps its own texts; a terminal and a script get English, on
+// every path where a query fails (hidraw3 stalls, hidraw4 will not open).
+TEST_F(CliOnBenchTest, FailuresAreInEnglish) {
+  const std::vector<std::string> commands[] = {
+      {"list"},
+      {"list", "--json"},
+      {"send", "55", "--device", "all"},
+      {"send", "55", "--device", "all", "--json"},
+      {"send", "--output", "01 05", "--device", "4"},
+      {"get-feature", "1", "--device", "4"},
+      {"get-feature", "1", "--device", "4", "--json"},
+      {"get-feature", "1", "--length", "4", "--device", "3"},
+      {"get-input", "1", "--device", "4"},
+      {"describe", "--device", "4"},
+      {"describe", "--device", "4", "--json"},
+      {"monitor", "--device", "4", "--json"},
+      {"record", "--device", "4"},
+      {"doctor"},
+  };
+  for (const auto& args : commands) {
+    const CliRun run = RunCli(args);
+    std::string line;
+    for (const std::string& arg : args) line += arg + " ";
+    EXPECT_NE(run.exitCode, 0) << line;
+    // Cyrillic is U+0400 to U+04FF: in UTF-8, lead bytes D0 to D3.
+    for (const std::string& text : {run.out, run.err})
+      EXPECT_EQ(text.find_first_of("\xD0\xD1\xD2\xD3"), std::string::npos) << line << "\n" << text;
   }
 }
 
@@ -547,9 +577,7 @@ TEST_F(CliOtherBenchTest, MalformedDescriptorIsShownUpToWhereItBreaks) {
   EXPECT_THAT(run.out, HasSubstr("  0004  A1 01        Collection (Application)\n"
                                  "  0006  item runs past the end of the descriptor (1 byte left)\n"
                                  "Capabilities of the whole node (what the window shows):\n"
-                                 "  " +
-                                 std::string(CapabilitiesMessage) +
-                                 "\n"
+                                 "  cannot get the capabilities\n"
                                  "  failed: Bad message\n"
                                  "  the descriptor is malformed at 0006: item runs past the end "
                                  "of the descriptor\n"));
