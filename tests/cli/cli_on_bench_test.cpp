@@ -552,7 +552,7 @@ TEST_F(CliOtherBenchTest, DeviceStringsReachTheTerminalEscapedAndJsonExact) {
       {"product", product},   {"report_descriptor", "06 00 FF 09 01 A1 01 C0"}};
   if (!StartBench(nlohmann::json::array({device}).dump())) return;
 
-  const std::string shown = "Caf\u00e9 \\x1b[31mRED\\x1b[0m \\\\";
+  const std::string shown = "Caf\u00e9 \\x1b[31mRED\\x1b[0m \\";
   for (const std::string command : {"list", "doctor"}) {
     const CliRun run = RunCli({command});
     EXPECT_THAT(run.out, HasSubstr(shown)) << command;

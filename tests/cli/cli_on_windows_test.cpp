@@ -89,4 +89,23 @@ TEST(CliOnWindowsTest, DescribeAndDoctorSayTheyAreNotAvailable) {
   }
 }
 
+// A path is shown as it is, backslashes and all, so that it pastes back
+// into --device; JSON escapes it as JSON does.
+TEST(CliOnWindowsTest, ListShowsPathsThatPasteBack) {
+  SKIP_UNLESS_UNDER_WINE();
+  const nlohmann::json devices = nlohmann::json::parse(RunCli(L"list --json").out, nullptr, false);
+  ASSERT_TRUE(devices.is_array() && !devices.empty());
+  const CliRun list = RunCli(L"list");
+  for (const nlohmann::json& device : devices) {
+    const std::string path = device.at("path").get<std::string>();
+    EXPECT_NE(path.find('\\'), std::string::npos) << path;
+    // The whole line: "[N] PATH", then the line's end.
+    const std::size_t at = list.out.find("] " + path);
+    ASSERT_NE(at, std::string::npos) << path << "\n" << list.out;
+    const std::size_t end = at + 2 + path.size();
+    ASSERT_LT(end, list.out.size());
+    EXPECT_TRUE(list.out[end] == '\r' || list.out[end] == '\n') << list.out.substr(at, 200);
+  }
+}
+
 }  // namespace

@@ -96,7 +96,9 @@ TEST(TerminalTextTest, EscapesWhatATerminalWouldActOnAndNothingElse) {
       {"Caf\xE9 \xC2 \xE2\x80", "Caf\\xe9 \\xc2 \\xe2\\x80"},  // not UTF-8
       {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80",               // overlong, surrogate, > U+10FFFF
        "\\xc0\\xaf \\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80"},
-      {"C:\\x1b \\u202e", "C:\\\\x1b \\\\u202e"},  // a backslash reads as itself
+      // A Windows path pastes back into --device as it was shown.
+      {"\\\\?\\hid#vid_045e&pid_0916#7&1a2b&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+       "\\\\?\\hid#vid_045e&pid_0916#7&1a2b&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}"},
   };
   for (const auto& c : cases) EXPECT_EQ(TerminalText(c.text), c.shown) << c.text;
 }
