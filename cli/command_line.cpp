@@ -5,6 +5,7 @@
 
 #include "cli/command_runners.h"
 #include "cli/exit_codes.h"
+#include "cli/platform_commands.h"
 
 namespace {
 
@@ -191,6 +192,8 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
         describeCommand, allowCommand, revokeCommand, doctorCommand}) {
     command->footer(std::string(DeviceForms) + ExitCodes);
     if (argc > 1 && command->get_name() == argv[1]) known = true;
+    // Out of --help, but still understood: run, it says why not here.
+    if (!CommandWorksHere(command->get_name())) command->group("");
   }
   recordCommand->footer(std::string(RecordHelp) + DeviceForms + ExitCodes);
   allowCommand->footer(std::string(AccessHelp) + DeviceForms + ExitCodes);

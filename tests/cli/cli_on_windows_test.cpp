@@ -83,9 +83,17 @@ TEST(CliOnWindowsTest, ListJsonShowsWinesTwoDevices) {
   EXPECT_THAT(products, UnorderedElementsAre("Wine HID mouse", "Wine HID keyboard"));
 }
 
-TEST(CliOnWindowsTest, DescribeAndDoctorSayTheyAreNotAvailable) {
-  for (const wchar_t* command : {L"describe", L"doctor"}) {
-    EXPECT_EQ(RunCli(command).exitCode, 3u) << Utf16ToUtf8(command);
+// --help offers only what works here; the rest, run anyway, say why not.
+TEST(CliOnWindowsTest, HelpListsWhatWorksAndTheRestSayTheyAreNotAvailable) {
+  const CliRun help = RunCli(L"--help");
+  EXPECT_EQ(help.exitCode, 0u);
+  for (const char* command : {"list", "send", "get-feature", "get-input", "monitor"})
+    EXPECT_THAT(help.out, ::testing::HasSubstr(std::string("\n  ") + command + " "));
+  for (const wchar_t* command : {L"describe --device 0", L"doctor", L"record --device 0",
+                                 L"allow --device 0", L"revoke --device 0"}) {
+    const std::string name = Utf16ToUtf8(command).substr(0, Utf16ToUtf8(command).find(' '));
+    EXPECT_THAT(help.out, ::testing::Not(::testing::HasSubstr("\n  " + name + " "))) << name;
+    EXPECT_EQ(RunCli(command).exitCode, 3u) << name;
   }
 }
 
