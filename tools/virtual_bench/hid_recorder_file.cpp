@@ -99,6 +99,56 @@ std::uint64_t EventTime(std::string_view word, const LineError& error) {
   return *seconds * 1000000 + *micros;
 }
 
+// Device text as a recording holds it: a person reads recordings with cat,
+// so nothing a terminal acts on is written as it is. Control characters (C0,
+// DEL, and C1 as UTF-8 writes it, C2 80 to C2 9F) become \xNN, a byte at a
+// time, and a backslash \\; UnescapedText takes them back.
+std::string EscapedText(std::string_view text) {
+  std::string out;
+  char escape[16];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
+                    static_cast<std::uint8_t>(text[i + 1]) >= 0x80 &&
+                    static_cast<std::uint8_t>(text[i + 1]) <= 0x9F;
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      out += escape;
+    } else if (c1) {
+      std::snprintf(escape, sizeof escape, "\\x%02x\\x%02x", byte,
+                    static_cast<std::uint8_t>(text[++i]));
+      out += escape;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// \xNN as the byte and \\ as one backslash; any other backslash, as
+// hid-recorder's own recordings may hold, is kept as it is.
+std::string UnescapedText(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "\\\\") {
+      out += '\\';
+      ++i;
+      continue;
+    }
+    if (text.substr(i, 2) == "\\x" && i + 3 < text.size()) {
+      if (const auto byte = Number(text.substr(i + 2, 2), 16, 2)) {
+        out += static_cast<char>(*byte);
+        i += 3;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 bool LooksLikeHidRecording(const std::string& text) {
@@ -152,7 +202,7 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text) {
       case 'N': {
         std::size_t from = 0;
         while (from < rest.size() && rest[from] == ' ') ++from;
-        device().device.product = std::string(rest.substr(from));
+        device().device.product = UnescapedText(rest.substr(from));
         break;
       }
       case 'P':
@@ -228,9 +278,9 @@ std::string HidRecordingText(const DeviceDescription& device) {
   if (device.manufacturer && !device.manufacturer->empty()) name = *device.manufacturer;
   if (device.product && !device.product->empty())
     name += (name.empty() ? "" : " ") + *device.product;
-  // Device text is any bytes: a line end in it would end the line.
-  for (char& c : name)
-    if (c == '\n' || c == '\r') c = ' ';
+  // Device text is any bytes: escaped, a line end in it cannot end the line
+  // nor an escape sequence reach the terminal of whoever reads the file.
+  name = EscapedText(name);
   std::string out = "# " + name + "\n# recorded by hidbench-cli record\nD: 0\n";
   char word[32];
   const auto bytes = [&](const std::vector<std::uint8_t>& data) {

@@ -5,7 +5,8 @@
 //   D: 0                        the device the lines after it are about, when
 //                               a recording holds several
 //   R: 52 05 01 09 02 ...       the report descriptor: its length, its bytes
-//   N: Logitech USB Receiver    the HID name
+//   N: Logitech USB Receiver    the HID name (device text: control characters
+//                               written \xNN, a backslash \\)
 //   P: usb-0000:00:14.0-1/input1  the physical path (not used)
 //   I: 3 046d c52b              bus, vendor and product ID, in hex
 //   E: 000001.250000 8 02 00 ...  an input report: seconds since the first,
@@ -33,7 +34,9 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text);
 bool LooksLikeHidRecording(const std::string& text);
 
 // The device as hid-recorder writes one; the N: line is the manufacturer and
-// product, as the kernel's HID name joins them.
+// product, as the kernel's HID name joins them. Device text is escaped, so
+// that showing the file (cat) runs nothing in the terminal, and read back
+// as it was.
 std::string HidRecordingText(const DeviceDescription& device);
 
 }  // namespace vbench

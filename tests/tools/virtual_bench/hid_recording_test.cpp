@@ -64,6 +64,32 @@ TEST(HidRecordingTest, WrittenBackItIsTheSameRecording) {
   EXPECT_NE(written.find("\nE: 000001.000500 3 00 00 00\n"), std::string::npos) << written;
 }
 
+// A device names itself with any bytes. Written, nothing in them reaches a
+// terminal that shows the file; read back, they are what they were.
+TEST(HidRecordingTest, DeviceTextIsEscapedAndComesBackWhole) {
+  vbench::DeviceDescription device = SampleDevice();
+  device.manufacturer = "Evil\x1b]0;owned\x07 C\\o";
+  device.product = "Mouse\x1b[2J\r\nE: 000000.000000 3 01 02 03\xc2\x9b \xc3\xa9\x7f";
+  const std::string written = vbench::HidRecordingText(device);
+  for (const unsigned char c : written)
+    EXPECT_TRUE(c >= 0x20 ? c != 0x7F : c == '\n') << "raw byte " << int(c) << " in\n" << written;
+  EXPECT_EQ(written.find("\xc2\x9b"), std::string::npos) << "C1 CSI written raw";
+  EXPECT_NE(written.find("\nN: Evil\\x1b]0;owned\\x07 C\\\\o Mouse\\x1b[2J\\x0d\\x0aE: "),
+            std::string::npos)
+      << written;
+
+  const auto readBack = vbench::ParseHidRecording(written);
+  ASSERT_EQ(readBack.size(), 1u);
+  // N: is the HID name: manufacturer and product in one.
+  EXPECT_EQ(readBack[0].product, *device.manufacturer + " " + *device.product);
+  EXPECT_EQ(readBack[0].inputReports, device.inputReports);
+  EXPECT_EQ(vbench::HidRecordingText(readBack[0]), written);
+
+  // hid-recorder's own name line, backslash and all, reads as it stands.
+  const auto recorded = vbench::ParseHidRecording(WithLine("N:", "N: Vendor\\Dev \\q\n"));
+  EXPECT_EQ(recorded.at(0).product, "Vendor\\Dev \\q");
+}
+
 TEST(HidRecordingTest, AsJsonItIsTheSameDevice) {
   vbench::DeviceDescription device = SampleDevice();
   device.serial = "A1B2";
