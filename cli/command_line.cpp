@@ -14,7 +14,8 @@ constexpr const char* ExitCodes =
     "  0  success\n"
     "  1  the device refused, a query failed or timed out, or output was lost\n"
     "  2  bad usage: unknown command or option, malformed hex, no such device index\n"
-    "  3  nothing to do: no HID devices, or no HID class library\n";
+    "  3  nothing to do: no HID devices, or no HID class library\n"
+    "  4  record caught no report (the description alone is written)\n";
 
 constexpr const char* DeviceForms =
     "Devices (--device): N, the index list shows (from 0); PATH; VVVV:PPPP, the one\n"

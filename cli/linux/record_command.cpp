@@ -145,6 +145,12 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
   } else if (const auto error = file.Commit(text)) {
     return report.Fail(*error);
   }
-  if (caps.value && caps.value->InputReportByteLength > 0) StreamSummary(err, "record", result);
+  if (caps.value && caps.value->InputReportByteLength > 0) {
+    StreamSummary(err, "record", result);
+    if (result.exitCode == ExitSuccess && device.inputReports.empty()) {
+      report.Note(name + ": no input report came; the file holds the description alone");
+      return ExitNothingRecorded;
+    }
+  }
   return result.exitCode;
 }

@@ -158,6 +158,19 @@ TEST_F(CliReportsTest, MonitorEndsCleanlyOnSigtermAndWhenTheDeviceGoes) {
   }
 }
 
+// Device 1 sends nothing for a minute: a recording of a second holds its
+// description alone, and says so with an exit status of its own.
+TEST_F(CliReportsTest, RecordThatCaughtNoReportSaysSo) {
+  const std::string file = WorkDir() + "/quiet.json";
+  const CliRun run = RunCli({"record", "--device", "1", "--duration", "1", "-o", file});
+  EXPECT_EQ(run.exitCode, 4) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("no input report came; the file holds the description alone"));
+  std::ifstream written(file);
+  const Json description = Json::parse(written);
+  EXPECT_EQ(description["devices"][0]["vendor_id"], "0x16C0");
+  EXPECT_TRUE(description["devices"][0].value("inputReports", Json::array()).empty());
+}
+
 // Device 0 here sends its reports the moment it is opened; on a desktop it
 // is often the keyboard. Without --device, no command opens it.
 TEST_F(CliReportsTest, CommandsThatOpenADeviceAreToldWhich) {
