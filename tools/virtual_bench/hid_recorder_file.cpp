@@ -13,6 +13,9 @@
 namespace vbench {
 namespace {
 
+// Our own comment lines: "# hidbench KEY: VALUE".
+constexpr const char* OwnComment = "# hidbench ";
+
 // Longest time a recording may span: hid-recorder writes six digits of
 // seconds, and the bench's delays stop at a day each.
 constexpr std::uint64_t MaxSeconds = 999999;
@@ -167,6 +170,9 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text) {
     bool haveIds = false;
     InputReportIds declared;
     std::optional<std::uint64_t> lastTime;
+    // The product from our own comment line, which N: (manufacturer and
+    // product in one) would otherwise overwrite.
+    std::optional<std::string> product;
   };
   std::map<std::uint64_t, Recorded> recorded;
   Recorded* current = nullptr;
@@ -185,6 +191,29 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text) {
     std::string_view line(text.data() + start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // What hid-recorder's lines leave out, in a comment its tools pass over;
+    // only after a D: line, where we write it, so that the opening comment
+    // (the device's own name) can never be taken for one.
+    if (current && line.starts_with(OwnComment)) {
+      const std::string_view field = line.substr(std::string_view(OwnComment).size());
+      const std::size_t colon = field.find(": ");
+      if (colon == std::string_view::npos) continue;
+      const std::string_view key = field.substr(0, colon);
+      const std::string value = UnescapedText(field.substr(colon + 2));
+      Recorded& d = device();
+      if (key == "manufacturer") {
+        d.device.manufacturer = value;
+      } else if (key == "product") {
+        d.product = value;
+      } else if (key == "serial") {
+        d.device.serial = value;
+      } else if (key == "version") {
+        const auto version = Number(value, 16, 4);
+        if (!version) error.Throw("expected # hidbench version: and four hex digits");
+        d.device.version = static_cast<std::uint16_t>(*version);
+      }
+      continue;
+    }
     if (line.empty() || line[0] == '#') continue;
     if (line.size() < 2 || line[1] != ':')
       error.Throw("expected a line such as \"E: ...\", a comment or nothing");
@@ -266,6 +295,7 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text) {
       throw std::runtime_error("hid-recorder file: no report descriptor (R:)" + which);
     if (!d.haveIds) throw std::runtime_error("hid-recorder file: no bus and IDs (I:)" + which);
     d.device.node = static_cast<int>(index);
+    if (d.product) d.device.product = d.product;
     // A recording names the device by its HID name only, as uhid creates one.
     d.device.usbParent = false;
     devices.push_back(std::move(d.device));
@@ -283,6 +313,15 @@ std::string HidRecordingText(const DeviceDescription& device) {
   name = EscapedText(name);
   std::string out = "# " + name + "\n# recorded by hidbench-cli record\nD: 0\n";
   char word[32];
+  // The strings apart and the version, which N: and I: do not hold.
+  const auto own = [&out](const char* key, const std::optional<std::string>& value) {
+    if (value) out += OwnComment + std::string(key) + ": " + EscapedText(*value) + "\n";
+  };
+  own("manufacturer", device.manufacturer);
+  own("product", device.product);
+  own("serial", device.serial);
+  std::snprintf(word, sizeof word, "%04x", device.version);
+  own("version", std::string(word));
   const auto bytes = [&](const std::vector<std::uint8_t>& data) {
     out += std::to_string(data.size());
     for (std::uint8_t byte : data) {
@@ -293,7 +332,9 @@ std::string HidRecordingText(const DeviceDescription& device) {
   };
   out += "R: ";
   bytes(device.reportDescriptor);
-  out += "N: " + name + "\nP: hidbench\n";
+  // No physical path is known here; hid-recorder writes P: empty where a
+  // device has none.
+  out += "N: " + name + "\nP: \n";
   std::snprintf(word, sizeof word, "I: %x %04x %04x\n", BusNumber(device.bus), device.vendorId,
                 device.productId);
   out += word;

@@ -65,11 +65,14 @@ TEST(HidRecordingTest, WrittenBackItIsTheSameRecording) {
 }
 
 // A device names itself with any bytes. Written, nothing in them reaches a
-// terminal that shows the file; read back, they are what they were.
+// terminal that shows the file; read back, they are what they were, and so
+// are the strings and the version that N: and I: cannot hold.
 TEST(HidRecordingTest, DeviceTextIsEscapedAndComesBackWhole) {
   vbench::DeviceDescription device = SampleDevice();
   device.manufacturer = "Evil\x1b]0;owned\x07 C\\o";
   device.product = "Mouse\x1b[2J\r\nE: 000000.000000 3 01 02 03\xc2\x9b \xc3\xa9\x7f";
+  device.serial = "S\x07N";
+  device.version = 0x1234;
   const std::string written = vbench::HidRecordingText(device);
   for (const unsigned char c : written)
     EXPECT_TRUE(c >= 0x20 ? c != 0x7F : c == '\n') << "raw byte " << int(c) << " in\n" << written;
@@ -77,11 +80,14 @@ TEST(HidRecordingTest, DeviceTextIsEscapedAndComesBackWhole) {
   EXPECT_NE(written.find("\nN: Evil\\x1b]0;owned\\x07 C\\\\o Mouse\\x1b[2J\\x0d\\x0aE: "),
             std::string::npos)
       << written;
+  EXPECT_NE(written.find("\nP: \n"), std::string::npos) << "no physical path is known";
 
   const auto readBack = vbench::ParseHidRecording(written);
   ASSERT_EQ(readBack.size(), 1u);
-  // N: is the HID name: manufacturer and product in one.
-  EXPECT_EQ(readBack[0].product, *device.manufacturer + " " + *device.product);
+  EXPECT_EQ(readBack[0].manufacturer, device.manufacturer);
+  EXPECT_EQ(readBack[0].product, device.product);
+  EXPECT_EQ(readBack[0].serial, device.serial);
+  EXPECT_EQ(readBack[0].version, 0x1234);
   EXPECT_EQ(readBack[0].inputReports, device.inputReports);
   EXPECT_EQ(vbench::HidRecordingText(readBack[0]), written);
 
