@@ -5,6 +5,7 @@
 
 #include "cli/command_runners.h"
 #include "cli/exit_codes.h"
+#include "cli/platform_commands.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ constexpr const char* ExitCodes =
     "  0  success\n"
     "  1  the device refused, a query failed or timed out, or output was lost\n"
     "  2  bad usage: unknown command or option, malformed hex, no such device index\n"
-    "  3  nothing to do: no HID devices, or no HID class library\n";
+    "  3  nothing to do: no HID devices, or no HID class library\n"
+    "  4  record caught no report (the description alone is written)\n";
 
 constexpr const char* DeviceForms =
     "Devices (--device): N, the index list shows (from 0); PATH; VVVV:PPPP, the one\n"
@@ -21,7 +23,7 @@ constexpr const char* DeviceForms =
     "serial:TEXT[:N], by serial number; all (send). allow and revoke read VVVV:PPPP\n"
     "as every interface of that model.\n\n";
 
-constexpr const char* DeviceHelp = "N (default 0), PATH, VVVV:PPPP[:N] or serial:TEXT[:N]";
+constexpr const char* DeviceHelp = "required: N, PATH, VVVV:PPPP[:N] or serial:TEXT[:N]";
 constexpr const char* JsonHelp = "one JSON document, for scripts";
 constexpr const char* TimeoutHelp = "wait at most MS for the device (default 5000)";
 
@@ -46,6 +48,12 @@ constexpr const char* RecordHelp =
     "--features also reads each feature report the descriptor declares, for the\n"
     "bench to answer with; off by default, as reading one can change some devices'\n"
     "state (a counter reset, a mode switched).\n\n";
+
+// An option given an empty value (`--timeout ''`, `--count "$UNSET"`) is
+// refused: taken as not given, it would lift the very limit it was meant to set.
+const CLI::Validator NotEmpty(
+    [](const std::string& value) { return value.empty() ? std::string("a value is needed") : ""; },
+    "", "NotEmpty");
 
 // A script that asked for JSON gets a usage error as JSON too.
 bool AskedForJson(int argc, const char* const* argv) {
@@ -82,7 +90,9 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   sendCommand->add_option("--output", send.output, "an output report in hex, byte 0 the ID");
   sendCommand->add_option("--device", send.device, "required: as below, or all");
   sendCommand->add_flag("--json", send.json, "one JSON array, a result per device");
-  sendCommand->add_option("--timeout", send.timeout, TimeoutHelp)->option_text("MS");
+  sendCommand->add_option("--timeout", send.timeout, TimeoutHelp)
+      ->option_text("MS")
+      ->check(NotEmpty);
   sendCommand->callback([&] { exitCode = RunSend(queries, send, out, err); });
 
   // get-feature and get-input take the same arguments.
@@ -90,11 +100,13 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
                                 auto run) -> CLI::App* {
     CLI::App* command = app.add_subcommand(name, help);
     command->add_option("id", options.reportId, "the report ID, 0 to 255")->required();
-    command->add_option("--length", options.length,
-                        "bytes to read with the ID (default: device's)");
+    command->add_option("--length", options.length, "bytes to read with the ID (default: device's)")
+        ->check(NotEmpty);
     command->add_option("--device", options.device, DeviceHelp);
     command->add_flag("--json", options.json, JsonHelp);
-    command->add_option("--timeout", options.timeout, TimeoutHelp)->option_text("MS");
+    command->add_option("--timeout", options.timeout, TimeoutHelp)
+        ->option_text("MS")
+        ->check(NotEmpty);
     command->callback([&, run] { exitCode = run(queries, options, out, err); });
     return command;
   };
@@ -109,23 +121,30 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
   CLI::App* monitorCommand =
       app.add_subcommand("monitor", "each input report as it comes, decoded, until Ctrl-C");
   monitorCommand->add_option("--device", monitor.device, DeviceHelp);
-  monitorCommand->add_option("--count", monitor.count, "stop after N reports")->option_text("N");
+  monitorCommand->add_option("--count", monitor.count, "stop after N reports")
+      ->option_text("N")
+      ->check(NotEmpty);
   monitorCommand->add_option("--duration", monitor.duration, "stop after S seconds")
-      ->option_text("S");
+      ->option_text("S")
+      ->check(NotEmpty);
   monitorCommand->add_flag("--json", monitor.json, "one JSON object per line");
   monitorCommand->add_flag("--raw", monitor.raw, "the bytes only, not decoded");
   monitorCommand
       ->add_option("--timeout", monitor.timeout, "fail when no report comes for MS (default: wait)")
-      ->option_text("MS");
+      ->option_text("MS")
+      ->check(NotEmpty);
   monitorCommand->callback([&] { exitCode = RunMonitor(queries, monitor, out, err); });
 
   RecordOptions record;
   CLI::App* recordCommand =
       app.add_subcommand("record", "a device and its reports, for hidbench-virtual to replay");
   recordCommand->add_option("--device", record.device, DeviceHelp);
-  recordCommand->add_option("--count", record.count, "stop after N reports")->option_text("N");
+  recordCommand->add_option("--count", record.count, "stop after N reports")
+      ->option_text("N")
+      ->check(NotEmpty);
   recordCommand->add_option("--duration", record.duration, "stop after S seconds")
-      ->option_text("S");
+      ->option_text("S")
+      ->check(NotEmpty);
   recordCommand->add_option("-o,--output", record.outputFile, "write to FILE, not standard output")
       ->option_text("FILE");
   recordCommand
@@ -133,7 +152,8 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
       ->option_text("FORMAT");
   recordCommand
       ->add_option("--timeout", record.timeout, "fail when no report comes for MS (default: wait)")
-      ->option_text("MS");
+      ->option_text("MS")
+      ->check(NotEmpty);
   recordCommand->add_flag("--features", record.features,
                           "also read each feature report (see below: side effects)");
   recordCommand->callback([&] { exitCode = RunRecord(queries, record, out, err); });
@@ -173,6 +193,8 @@ int RunCommandLine(int argc, const char* const* argv, const DeviceQueries& queri
         describeCommand, allowCommand, revokeCommand, doctorCommand}) {
     command->footer(std::string(DeviceForms) + ExitCodes);
     if (argc > 1 && command->get_name() == argv[1]) known = true;
+    // Out of --help, but still understood: run, it says why not here.
+    if (!CommandWorksHere(command->get_name())) command->group("");
   }
   recordCommand->footer(std::string(RecordHelp) + DeviceForms + ExitCodes);
   allowCommand->footer(std::string(AccessHelp) + DeviceForms + ExitCodes);

@@ -31,13 +31,13 @@ struct SendOptions {
 struct GetReportOptions {
   std::string reportId;
   std::string length;  // empty: the length the device declares for such reports
-  std::string device = "0";
+  std::string device;  // required: no device is chosen for the operator
   bool json = false;
   std::string timeout = DefaultTimeoutText;
 };
 
 struct MonitorOptions {
-  std::string device = "0";
+  std::string device;    // required: no device is chosen for the operator
   std::string count;     // empty: no limit
   std::string duration;  // seconds; empty: no limit
   bool json = false;     // JSON Lines
@@ -46,7 +46,7 @@ struct MonitorOptions {
 };
 
 struct RecordOptions {
-  std::string device = "0";
+  std::string device;           // required: no device is chosen for the operator
   std::string count;            // empty: no limit
   std::string duration;         // seconds; empty: no limit
   std::string outputFile;       // empty: standard output
@@ -68,7 +68,7 @@ struct RevokeOptions {
 };
 
 struct DescribeOptions {
-  std::string device = "0";
+  std::string device;  // required: no device is chosen for the operator
   bool json = false;
 };
 

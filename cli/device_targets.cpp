@@ -184,6 +184,15 @@ InterfaceListing ListInterfaces(const DeviceQueries& queries, DWORD limit) {
   return {{}, CliError{FailureCode(failure), FailureLine(failure), ExitDeviceFailed}};
 }
 
+bool DeviceGiven(const std::string& text, bool allowAll, const CommandReport& report) {
+  if (!text.empty()) return true;
+  report.Fail({error_code::Usage,
+               std::string("say which device: --device ") + Forms + (allowAll ? ", or all" : "") +
+                   " (hidbench-cli list shows them)",
+               ExitBadUsage});
+  return false;
+}
+
 TargetResolution ResolveTargets(const DeviceQueries& queries, const std::string& text,
                                 bool allowAll) {
   TargetResolution resolution;

@@ -64,6 +64,11 @@ struct TargetResolution {
   int exitCode = 0;
 };
 
+// No command picks a device of its own accord: on a desktop the first one is
+// often the keyboard, whose reports are keystrokes. False after reporting,
+// as a usage error, that --device is needed and the forms it takes.
+bool DeviceGiven(const std::string& text, bool allowAll, const CommandReport& report);
+
 TargetResolution ResolveTargets(const DeviceQueries& queries, const std::string& text,
                                 bool allowAll);
 

@@ -33,7 +33,7 @@ constexpr ReportKind InputReportKind{"get-input", "input", &HIDP_CAPS::InputRepo
 int RunGetReport(const ReportKind& kind, const DeviceQueries& queries,
                  const GetReportOptions& options, std::ostream& out, std::ostream& err) {
   const CommandReport report(kind.command, options.json, out, err);
-  const auto reportId = ParseNumber(options.reportId, 255);
+  const auto reportId = ParseNumberOrHex(options.reportId, 255);
   if (!reportId)
     return report.Fail({error_code::Usage,
                         options.reportId + ": a report ID is a number from 0 to 255",
@@ -49,6 +49,7 @@ int RunGetReport(const ReportKind& kind, const DeviceQueries& queries,
   }
   const auto timeout = ParseTimeout(options.timeout, report);
   if (!timeout) return ExitBadUsage;
+  if (!DeviceGiven(options.device, false, report)) return ExitBadUsage;
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;
   int exitCode = ExitSuccess;
   const auto opened = OpenOneTarget(queries, options.device, report, exitCode);

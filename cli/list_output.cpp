@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/failure_text.h"
 #include "cli/interface_facts.h"
 #include "cli/json_output.h"
 #include "cli/open_advice.h"
@@ -33,7 +34,7 @@ void Line(std::ostream& out, const std::string& label, const std::string& text) 
 // The window's text on the label's line, the system's below it: each fits
 // 80 columns on its own.
 void FailureLines(std::ostream& out, const std::string& label, const Failure& failure) {
-  Line(out, label, failure.message);
+  Line(out, label, FailureMessage(failure));
   if (!failure.systemText.empty()) Line(out, "", "failed: " + failure.systemText);
 }
 
@@ -71,7 +72,8 @@ std::string BusLine(const ListedDevice& device) {
 }  // namespace
 
 std::string FailureLine(const Failure& failure) {
-  return failure.systemText.empty() ? failure.message : failure.message + ": " + failure.systemText;
+  const std::string message = FailureMessage(failure);
+  return failure.systemText.empty() ? message : message + ": " + failure.systemText;
 }
 
 void WriteDeviceListText(std::ostream& out, const std::vector<ListedDevice>& devices) {

@@ -17,6 +17,7 @@ int RunMonitor(const DeviceQueries& queries, const MonitorOptions& options, std:
   const std::optional<StreamLimits> limits =
       ParseStreamLimits(options.count, options.duration, options.timeout, report);
   if (!limits) return ExitBadUsage;
+  if (!DeviceGiven(options.device, false, report)) return ExitBadUsage;
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;
 
   // Loaded before the open: the device's queue starts filling at the open and

@@ -7,6 +7,7 @@
 #include "cli/device_targets.h"
 #include "cli/error_names.h"
 #include "cli/exit_codes.h"
+#include "cli/failure_text.h"
 #include "cli/hex_bytes.h"
 #include "cli/json_output.h"
 #include "cli/list_output.h"
@@ -108,7 +109,7 @@ std::string TimedOut(DWORD timeoutMs) {
 void WriteLine(std::ostream& out, const SendResult& result) {
   const std::string name = TargetName(result.target);
   if (!result.opened) {
-    out << name << ": not opened\n    " << result.failure.message << '\n';
+    out << name << ": not opened\n    " << FailureMessage(result.failure) << '\n';
     if (!result.failure.systemText.empty())
       out << "    failed: " << result.failure.systemText << '\n';
   } else if (result.accepted) {
@@ -117,7 +118,7 @@ void WriteLine(std::ostream& out, const SendResult& result) {
     out << name << ": " << TimedOut(*result.timedOutAfter) << '\n';
   } else {
     const std::string& why = result.failure.systemText.empty() && !result.ownCode.empty()
-                                 ? result.failure.message
+                                 ? FailureMessage(result.failure)
                                  : result.failure.systemText;
     out << name << ": refused" << (why.empty() ? "" : ": " + why) << '\n';
   }
@@ -168,9 +169,7 @@ int RunSend(const DeviceQueries& queries, const SendOptions& options, std::ostre
                    "00 01, not 01)");
     }
   }
-  // No default device: on a desktop the first one is often the keyboard.
-  if (options.device.empty())
-    return usage("say which device gets the report: --device N, PATH or all");
+  if (!DeviceGiven(options.device, true, report)) return ExitBadUsage;
   const auto timeout = ParseTimeout(options.timeout, report);
   if (!timeout) return ExitBadUsage;
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;

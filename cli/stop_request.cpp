@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "cli/hang_up_signal.h"
+
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -15,6 +17,8 @@ extern "C" void RequestStop(int) {
 void CatchStopRequests() {
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
+  // A closed terminal or a dropped SSH session: what was captured is kept.
+  if (const auto hangUp = HangUpSignal()) std::signal(*hangUp, RequestStop);
 }
 
 bool StopRequested() {

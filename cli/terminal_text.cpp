@@ -62,9 +62,7 @@ std::string TerminalText(std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    if (c == U'\\') {
-      out += "\\\\";
-    } else if (!MustEscape(c)) {
+    if (!MustEscape(c)) {
       out.append(text.substr(0, length));
     } else if (c < 0x80) {
       AppendEscape(out, "\\x%02x", static_cast<unsigned>(c));

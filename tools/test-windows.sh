@@ -142,6 +142,9 @@ check_archive() {
   listed=$(cd "$folder" && find . -type f | sort | tr '\n' ' ')
   [[ "$listed" == "./LICENSE ./README.txt ./hidbench-cli.exe ./hidbench.exe ./usb.ids " ]] ||
     { echo "FAILED: $name holds $listed" >&2; return 1; }
+  # Its README points to nothing the archive does not hold (once: a manual page).
+  ! grep -q 'docs/\|man -l' "$folder/README.txt" ||
+    { echo "FAILED: $name: README.txt points to files that are not in the archive" >&2; return 1; }
   output=$(cd "$folder" && env -u DISPLAY WINEPREFIX="$archive_prefix" timeout 120 \
     wine ./hidbench-cli.exe list --json 2>&1 </dev/null) || status=$?
   if [[ $status -ne 0 || "$output" != *'"The Wine Project"'* ]]; then

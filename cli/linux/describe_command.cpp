@@ -3,6 +3,7 @@
 #include "cli/command_runners.h"
 #include "cli/device_targets.h"
 #include "cli/exit_codes.h"
+#include "cli/failure_text.h"
 #include "cli/hex_bytes.h"
 #include "cli/json_output.h"
 #include "cli/linux/collection_capabilities.h"
@@ -118,6 +119,7 @@ Json CollectionsJson(std::span<const std::uint8_t> descriptor) {
 int RunDescribe(const DeviceQueries& queries, const DescribeOptions& options, std::ostream& out,
                 std::ostream& err) {
   const CommandReport report("describe", options.json, out, err);
+  if (!DeviceGiven(options.device, false, report)) return ExitBadUsage;
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;
   int exitCode = ExitSuccess;
   const auto opened = OpenOneTarget(queries, options.device, report, exitCode);
@@ -165,7 +167,7 @@ int RunDescribe(const DeviceQueries& queries, const DescribeOptions& options, st
     CapabilityLines(out, "  ", Of(*caps.value));
     PerTopLevelCollection(out, bytes);
   } else {
-    out << "  " << caps.failure.message << '\n';
+    out << "  " << FailureMessage(caps.failure) << '\n';
     if (!caps.failure.systemText.empty()) out << "  failed: " << caps.failure.systemText << '\n';
     if (malformed) {
       out << "  the descriptor is malformed at " << Offset(parse.ErrorOffset) << ": "

@@ -2,8 +2,6 @@
 // root: its identity and strings, its report descriptor and the input reports
 // it sends, with the time between them, as a JSON description or as
 // hid-tools' hid-recorder text.
-#include <fstream>
-
 #include "cli/bounded_call.h"
 #include "cli/command_runners.h"
 #include "cli/device_listing.h"
@@ -14,6 +12,7 @@
 #include "cli/interface_facts.h"
 #include "cli/json_output.h"
 #include "cli/linux/report_descriptor_bytes.h"
+#include "cli/linux/whole_file.h"
 #include "cli/list_output.h"
 #include "tools/virtual_bench/description_writer.h"
 #include "tools/virtual_bench/hid_recorder_file.h"
@@ -28,7 +27,13 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
   const std::optional<StreamLimits> limits =
       ParseStreamLimits(options.count, options.duration, options.timeout, report);
   if (!limits) return ExitBadUsage;
+  if (!DeviceGiven(options.device, false, report)) return ExitBadUsage;
   if (!RequireLibrary(queries, report)) return ExitNothingToDo;
+  // Known to be writable before the device is opened, not after the capture.
+  WholeFile file;
+  if (!options.outputFile.empty()) {
+    if (const auto error = file.Prepare(options.outputFile)) return report.Fail(*error);
+  }
 
   int exitCode = 0;
   const auto opened = OpenOneTarget(queries, options.device, report, exitCode, OpenFor::Reports);
@@ -125,7 +130,6 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
                static_cast<std::uint32_t>(delay % 1000)});
           return true;
         });
-    StreamSummary(err, "record", result);
   } else {
     report.Note(name + ": the device declares no input report; only its description is recorded");
   }
@@ -133,16 +137,19 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
 
   const std::string text = options.format == "json" ? vbench::DeviceDescriptionsJson({device})
                                                     : vbench::HidRecordingText(device);
+  // The file first: after a hang-up the summary may have nowhere to go.
   if (options.outputFile.empty()) {
     out << text;
     out.flush();
-  } else {
-    std::ofstream file(options.outputFile, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file)
-      return report.Fail(
-          {error_code::Failed, "cannot write " + options.outputFile, ExitDeviceFailed});
+  } else if (const auto error = file.Commit(text)) {
+    return report.Fail(*error);
+  }
+  if (caps.value && caps.value->InputReportByteLength > 0) {
+    StreamSummary(err, "record", result);
+    if (result.exitCode == ExitSuccess && device.inputReports.empty()) {
+      report.Note(name + ": no input report came; the file holds the description alone");
+      return ExitNothingRecorded;
+    }
   }
   return result.exitCode;
 }

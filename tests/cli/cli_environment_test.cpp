@@ -235,7 +235,7 @@ TEST_F(CliEnvironmentTest, NoHidClassLibraryBesideTheProgram) {
   EXPECT_THAT(doctor.out, HasSubstr("HID class library: hid.dll (libhid.so) cannot be loaded."));
   EXPECT_THAT(doctor.out, HasSubstr("ok: opens for reading and writing"));
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"list"}, {"send", "55", "--device", "0"}, {"describe"}}) {
+           {"list"}, {"send", "55", "--device", "0"}, {"describe", "--device", "0"}}) {
     const CliRun run = RunCli(args, {}, program);
     EXPECT_EQ(run.exitCode, 3) << args[0];
     EXPECT_THAT(run.err, HasSubstr("hid.dll (libhid.so) cannot be loaded")) << args[0];

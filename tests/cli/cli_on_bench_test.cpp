@@ -122,7 +122,7 @@ TEST_F(CliOnBenchTest, ListJsonHasNumbersNullsAndNamedErrors) {
   const nlohmann::json& denied = list[4];
   EXPECT_EQ(denied["path"], Node(4));
   EXPECT_EQ(denied["openable"], false);
-  EXPECT_EQ(denied["open_error"], std::string(OpenMessage) + ": Permission denied");
+  EXPECT_EQ(denied["open_error"], "cannot open the device: Permission denied");
   EXPECT_EQ(denied["vendor_id"], 0x1209);
   EXPECT_EQ(denied["product_id"], 0x0002);
   EXPECT_EQ(denied["product"], list[0]["product"]);
@@ -191,6 +191,36 @@ TEST_F(CliOnBenchTest, FeatureReportRoundTrip) {
     const CliRun run = RunCli(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args[1] << " " << c.args.back() << run.err;
     EXPECT_EQ(run.out, c.out);
+  }
+}
+
+// The window keeps its own texts; a terminal and a script get English, on
+// every path where a query fails (hidraw3 stalls, hidraw4 will not open).
+TEST_F(CliOnBenchTest, FailuresAreInEnglish) {
+  const std::vector<std::string> commands[] = {
+      {"list"},
+      {"list", "--json"},
+      {"send", "55", "--device", "all"},
+      {"send", "55", "--device", "all", "--json"},
+      {"send", "--output", "01 05", "--device", "4"},
+      {"get-feature", "1", "--device", "4"},
+      {"get-feature", "1", "--device", "4", "--json"},
+      {"get-feature", "1", "--length", "4", "--device", "3"},
+      {"get-input", "1", "--device", "4"},
+      {"describe", "--device", "4"},
+      {"describe", "--device", "4", "--json"},
+      {"monitor", "--device", "4", "--json"},
+      {"record", "--device", "4"},
+      {"doctor"},
+  };
+  for (const auto& args : commands) {
+    const CliRun run = RunCli(args);
+    std::string line;
+    for (const std::string& arg : args) line += arg + " ";
+    EXPECT_NE(run.exitCode, 0) << line;
+    // Cyrillic is U+0400 to U+04FF: in UTF-8, lead bytes D0 to D3.
+    for (const std::string& text : {run.out, run.err})
+      EXPECT_EQ(text.find_first_of("\xD0\xD1\xD2\xD3"), std::string::npos) << line << "\n" << text;
   }
 }
 
@@ -331,7 +361,8 @@ TEST_F(CliOnBenchTest, AllowGrantsOneDeviceRefusesTheKeyboardAndRevokeUndoesIt) 
 TEST_F(CliOnBenchTest, SendWritesNowhereWithoutDevice) {
   const CliRun run = RunCli({"send", "55"});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_THAT(run.err, HasSubstr("say which device gets the report: --device N, PATH or all"));
+  EXPECT_THAT(run.err, HasSubstr("say which device: --device N, PATH, VVVV:PPPP[:N] or "
+                                 "serial:TEXT[:N], or all"));
   EXPECT_TRUE(Received().empty());
 }
 
@@ -534,7 +565,7 @@ TEST_F(CliOtherBenchTest, DescribeReadsTheLargestDescriptor) {
   if (!StartBench(R"([{"bus": "usb", "vendor_id": 1, "product_id": 2, "report_descriptor": ")" +
                   test_descriptors::FullSizeDescriptor() + R"("}])"))
     return;
-  const CliRun run = RunCli({"describe"});
+  const CliRun run = RunCli({"describe", "--device", "0"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.out, HasSubstr("Report descriptor, 4096 bytes:\n"));
   EXPECT_THAT(run.out, HasSubstr("  0FFF  C0           End Collection\n"));
@@ -554,7 +585,7 @@ TEST_F(CliOtherBenchTest, DeviceStringsReachTheTerminalEscapedAndJsonExact) {
       {"product", product},   {"report_descriptor", "06 00 FF 09 01 A1 01 C0"}};
   if (!StartBench(nlohmann::json::array({device}).dump())) return;
 
-  const std::string shown = "Caf\u00e9 \\x1b[31mRED\\x1b[0m \\\\";
+  const std::string shown = "Caf\u00e9 \\x1b[31mRED\\x1b[0m \\";
   for (const std::string command : {"list", "doctor"}) {
     const CliRun run = RunCli({command});
     EXPECT_THAT(run.out, HasSubstr(shown)) << command;
@@ -619,14 +650,12 @@ TEST_F(CliOtherBenchTest, MalformedDescriptorIsShownUpToWhereItBreaks) {
   if (!StartBench(R"([{"bus": "i2c", "vendor_id": 1, "product_id": 2, "product": "Touchpad",
                        "report_descriptor": "05 01 09 02 A1 01 81"}])"))
     return;
-  const CliRun run = RunCli({"describe"});
+  const CliRun run = RunCli({"describe", "--device", "0"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_THAT(run.out, HasSubstr("  0004  A1 01        Collection (Application)\n"
                                  "  0006  item runs past the end of the descriptor (1 byte left)\n"
                                  "Capabilities of the whole node (what the window shows):\n"
-                                 "  " +
-                                 std::string(CapabilitiesMessage) +
-                                 "\n"
+                                 "  cannot get the capabilities\n"
                                  "  failed: Bad message\n"
                                  "  the descriptor is malformed at 0006: item runs past the end "
                                  "of the descriptor\n"));

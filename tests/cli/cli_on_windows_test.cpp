@@ -83,9 +83,36 @@ TEST(CliOnWindowsTest, ListJsonShowsWinesTwoDevices) {
   EXPECT_THAT(products, UnorderedElementsAre("Wine HID mouse", "Wine HID keyboard"));
 }
 
-TEST(CliOnWindowsTest, DescribeAndDoctorSayTheyAreNotAvailable) {
-  for (const wchar_t* command : {L"describe", L"doctor"}) {
-    EXPECT_EQ(RunCli(command).exitCode, 3u) << Utf16ToUtf8(command);
+// --help offers only what works here; the rest, run anyway, say why not.
+TEST(CliOnWindowsTest, HelpListsWhatWorksAndTheRestSayTheyAreNotAvailable) {
+  const CliRun help = RunCli(L"--help");
+  EXPECT_EQ(help.exitCode, 0u);
+  for (const char* command : {"list", "send", "get-feature", "get-input", "monitor"})
+    EXPECT_THAT(help.out, ::testing::HasSubstr(std::string("\n  ") + command + " "));
+  for (const wchar_t* command : {L"describe --device 0", L"doctor", L"record --device 0",
+                                 L"allow --device 0", L"revoke --device 0"}) {
+    const std::string name = Utf16ToUtf8(command).substr(0, Utf16ToUtf8(command).find(' '));
+    EXPECT_THAT(help.out, ::testing::Not(::testing::HasSubstr("\n  " + name + " "))) << name;
+    EXPECT_EQ(RunCli(command).exitCode, 3u) << name;
+  }
+}
+
+// A path is shown as it is, backslashes and all, so that it pastes back
+// into --device; JSON escapes it as JSON does.
+TEST(CliOnWindowsTest, ListShowsPathsThatPasteBack) {
+  SKIP_UNLESS_UNDER_WINE();
+  const nlohmann::json devices = nlohmann::json::parse(RunCli(L"list --json").out, nullptr, false);
+  ASSERT_TRUE(devices.is_array() && !devices.empty());
+  const CliRun list = RunCli(L"list");
+  for (const nlohmann::json& device : devices) {
+    const std::string path = device.at("path").get<std::string>();
+    EXPECT_NE(path.find('\\'), std::string::npos) << path;
+    // The whole line: "[N] PATH", then the line's end.
+    const std::size_t at = list.out.find("] " + path);
+    ASSERT_NE(at, std::string::npos) << path << "\n" << list.out;
+    const std::size_t end = at + 2 + path.size();
+    ASSERT_LT(end, list.out.size());
+    EXPECT_TRUE(list.out[end] == '\r' || list.out[end] == '\n') << list.out.substr(at, 200);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "cli/linux/access_fix.h"
 #include "cli/linux/collection_capabilities.h"
 #include "cli/linux/descriptor_items.h"
+#include "cli/number_text.h"
 #include "cli/terminal_text.h"
 #include "tests/platform/report_descriptor/descriptor_bytes.h"
 
@@ -17,6 +18,36 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+// Counts, times, lengths and indexes are documented as decimal; only a
+// report ID is also taken in hex.
+TEST(NumberTextTest, DecimalWhereDecimalIsDocumented) {
+  const struct {
+    std::string text;
+    std::optional<std::uint32_t> number, numberOrHex;
+  } cases[] = {
+      {"0", 0, 0},
+      {"17", 17, 17},
+      {"007", 7, 7},
+      {"100", 100, 100},
+      {"101", std::nullopt, std::nullopt},  // past the maximum
+      {"0x2", std::nullopt, 2},
+      {"0X1f", std::nullopt, 31},
+      {"0x", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+      {" 2", std::nullopt, std::nullopt},
+      {"2 ", std::nullopt, std::nullopt},
+      {"+2", std::nullopt, std::nullopt},
+      {"-2", std::nullopt, std::nullopt},
+      {"2.0", std::nullopt, std::nullopt},
+      {"1e2", std::nullopt, std::nullopt},
+      {"99999999999999999999", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseNumber(c.text, 100), c.number) << "'" << c.text << "'";
+    EXPECT_EQ(ParseNumberOrHex(c.text, 100), c.numberOrHex) << "'" << c.text << "'";
+  }
+}
 
 TEST(HexBytesTest, ReadsBytesOrNamesTheFirstFault) {
   const struct {
@@ -69,7 +100,9 @@ TEST(TerminalTextTest, EscapesWhatATerminalWouldActOnAndNothingElse) {
       {"Caf\xE9 \xC2 \xE2\x80", "Caf\\xe9 \\xc2 \\xe2\\x80"},  // not UTF-8
       {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80",               // overlong, surrogate, > U+10FFFF
        "\\xc0\\xaf \\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80"},
-      {"C:\\x1b \\u202e", "C:\\\\x1b \\\\u202e"},  // a backslash reads as itself
+      // A Windows path pastes back into --device as it was shown.
+      {"\\\\?\\hid#vid_045e&pid_0916#7&1a2b&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+       "\\\\?\\hid#vid_045e&pid_0916#7&1a2b&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}"},
   };
   for (const auto& c : cases) EXPECT_EQ(TerminalText(c.text), c.shown) << c.text;
 }

@@ -180,6 +180,42 @@ TEST_F(CliReportsTest, MonitorEndsCleanlyOnSigtermAndWhenTheDeviceGoes) {
   }
 }
 
+// Device 1 sends nothing for a minute: a recording of a second holds its
+// description alone, and says so with an exit status of its own.
+TEST_F(CliReportsTest, RecordThatCaughtNoReportSaysSo) {
+  const std::string file = WorkDir() + "/quiet.json";
+  const CliRun run = RunCli({"record", "--device", "1", "--duration", "1", "-o", file});
+  EXPECT_EQ(run.exitCode, 4) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("no input report came; the file holds the description alone"));
+  std::ifstream written(file);
+  const Json description = Json::parse(written);
+  EXPECT_EQ(description["devices"][0]["vendor_id"], "0x16C0");
+  EXPECT_TRUE(description["devices"][0].value("inputReports", Json::array()).empty());
+}
+
+// Device 0 here sends its reports the moment it is opened; on a desktop it
+// is often the keyboard. Without --device, no command opens it.
+TEST_F(CliReportsTest, CommandsThatOpenADeviceAreToldWhich) {
+  const std::string file = WorkDir() + "/keys.json";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"monitor"},
+                                             {"monitor", "--raw", "--count", "1"},
+                                             {"record", "--count", "1", "-o", file},
+                                             {"describe"},
+                                             {"get-feature", "1"},
+                                             {"get-input", "1"},
+                                             {"send", "55"}}) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 2) << args[0] << run.out;
+    EXPECT_THAT(run.err, HasSubstr("say which device: --device N, PATH, VVVV:PPPP[:N] or "
+                                   "serial:TEXT[:N]"))
+        << args[0];
+    EXPECT_EQ(run.out, "") << args[0];
+  }
+  EXPECT_EQ(Bench().InputReportsSent(0), 0u);
+  EXPECT_FALSE(std::ifstream(file).good());
+}
+
 TEST_F(CliReportsTest, MonitorTimesOutAndRefusesBadLimits) {
   const CliRun quiet = RunCli({"monitor", "--device", "1", "--timeout", "200", "--json"});
   EXPECT_EQ(quiet.exitCode, 1);
@@ -191,15 +227,39 @@ TEST_F(CliReportsTest, MonitorTimesOutAndRefusesBadLimits) {
       RunCli({"monitor", "--device", "3", "--timeout", "200", "--count", "5", "--json"});
   EXPECT_EQ(noData.exitCode, 1) << noData.out;
   EXPECT_EQ(Lines(noData.out).size(), 1u) << noData.out.substr(0, 200);
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"monitor", "--count", "0"},
-                                             {"monitor", "--duration", "x"},
-                                             {"monitor", "--timeout", "0"},
-                                             {"get-input", "256"}}) {
+  // Each would otherwise run with a limit lifted or misread: every one ends
+  // at once, should it not be refused (device 2 sends a report every 20 ms).
+  const std::string file = WorkDir() + "/refused.json";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"monitor", "--device", "2", "--count", "0"},
+           {"monitor", "--device", "2", "--duration", "x"},
+           {"monitor", "--device", "2", "--timeout", "0"},
+           {"get-input", "256", "--device", "1"},
+           {"monitor", "--device", "2", "--duration", "1", "--count", ""},
+           {"monitor", "--device", "2", "--count", "1", "--duration", ""},
+           {"monitor", "--device", "2", "--count", "1", "--timeout", ""},
+           {"monitor", "--device", "2", "--duration", "1", "--count", "0x2"},
+           {"monitor", "--device", "2", "--count", "1", "--duration", "0x1"},
+           {"monitor", "--device", "2", "--count", "1", "--timeout", "0x100"},
+           {"record", "--device", "2", "--duration", "1", "--count", "", "-o", file},
+           {"record", "--device", "2", "--count", "1", "--timeout", "", "-o", file},
+           {"record", "--device", "2", "--duration", "1", "--count", "0x2", "-o", file},
+           {"get-input", "1", "--device", "1", "--timeout", ""},
+           {"get-input", "1", "--device", "1", "--timeout", "0x10"},
+           {"get-input", "1", "--device", "1", "--length", ""},
+           {"get-input", "1", "--device", "1", "--length", "0x2"},
+           {"get-input", "1", "--device", "0x1"},
+           {"send", "--output", "01 05", "--device", "1", "--timeout", ""},
+       }) {
     const CliRun run = RunCli(args);
-    EXPECT_EQ(run.exitCode, 2) << args[1];
-    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    std::string line;
+    for (const std::string& arg : args) line += "'" + arg + "' ";
+    EXPECT_EQ(run.exitCode, 2) << line << run.err;
+    EXPECT_EQ(Lines(run.err).size(), 1u) << line << run.err;
+    EXPECT_EQ(run.out, "") << line;
   }
+  EXPECT_FALSE(std::ifstream(file).good());
+  EXPECT_TRUE(Bench().OutputReports().empty());
 }
 
 class FloodedBenchTest : public VirtualBenchTest {

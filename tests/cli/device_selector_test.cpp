@@ -38,7 +38,7 @@ TEST(DeviceSelectorTest, ReadsEveryFormAndNothingElse) {
     std::string shown;
   } cases[] = {
       {"3", false, "index 3"},
-      {"0x10", false, "index 16"},
+      {"0x10", false, "none"},  // an index is decimal, as list shows it
       {"all", true, "all"},
       {"all", false, "none"},
       {"/dev/hidraw3", false, "path /dev/hidraw3"},

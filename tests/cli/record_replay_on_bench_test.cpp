@@ -2,12 +2,18 @@
 // JSON and as hid-recorder text, replays on a second bench, where monitor
 // sees the same reports in the same order, none before the recording's
 // schedule has it due.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "tests/cli/run_cli.h"
 #include "tests/support/replay_schedule.h"
@@ -129,6 +135,74 @@ TEST_F(RecordFeaturesTest, ReplayAnswersTheRecordedFeatureReports) {
   replay->Stop();
   EXPECT_EQ(get.exitCode, 0) << get.err;
   EXPECT_EQ(get.out, "01 5A\n");
+}
+
+// Where record's output goes: checked before anything is recorded, kept on a
+// hang-up, never left half-written in place of the file it replaces.
+class RecordOutputTest : public VirtualBenchTest {
+ protected:
+  void SetUp() override {
+    std::ifstream sample(SAMPLE_DEVICES);
+    Json device = Json::parse(sample)[2];  // the mouse, a report every 20 ms
+    device["node"] = 0;
+    device["inputReports"] = Json::array({{{"delayMs", 20}, {"bytes", "01 02 03"}}});
+    device["loopInputReports"] = true;
+    ASSERT_TRUE(StartBench(Json::array({device}).dump()));
+  }
+
+  // Files in the work folder, the temporary ones record makes included.
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(WorkDir() + "/out"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(RecordOutputTest, AFolderThatIsNotThereFailsBeforeTheFirstReport) {
+  const CliRun run =
+      RunCli({"record", "--device", "0", "--duration", "3", "-o", WorkDir() + "/none/x.json"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("cannot write " + WorkDir() +
+                                            "/none/x.json: No such file or directory"));
+  EXPECT_EQ(Bench().InputReportsSent(0), 0u);
+}
+
+TEST_F(RecordOutputTest, AHangUpWritesWhatWasCaptured) {
+  const std::string file = WorkDir() + "/hangup.json";
+  RunningCli record({"record", "--device", "0", "-o", file});
+  for (int i = 0; i < 1000 && Bench().InputReportsSent(0) < 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  record.Signal(SIGHUP);
+  const CliRun run = record.Finish();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const Json written = Json::parse(Contents(file));
+  EXPECT_EQ(written["devices"][0]["vendor_id"], "0x045E") << written.dump();
+}
+
+// A write that fails (here: past the file size limit) leaves the old file as
+// it was and nothing beside it; one that succeeds makes an ordinary new file.
+TEST_F(RecordOutputTest, TheOldFileStaysUntilTheNewOneIsWhole) {
+  std::filesystem::create_directory(WorkDir() + "/out");
+  const std::string file = WorkDir() + "/out/mouse.json";
+  std::ofstream(file) << "the old recording\n";
+  chmod(file.c_str(), 0600);
+  const std::vector<std::string> args = {"record", "--device", "0", "--count", "30", "-o", file};
+  const CliRun tooLarge =
+      RunCli(args, {"sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""});
+  EXPECT_EQ(tooLarge.exitCode, 1);
+  EXPECT_THAT(tooLarge.err, ::testing::HasSubstr("cannot write " + file + ": File too large"));
+  EXPECT_EQ(Contents(file), "the old recording\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"mouse.json"});
+
+  const CliRun written = RunCli(args, {"sh", "-c", "umask 027; exec \"$0\" \"$@\""});
+  EXPECT_EQ(written.exitCode, 0) << written.err;
+  EXPECT_EQ(Json::parse(Contents(file))["devices"][0]["inputReports"].size(), 30u);
+  struct stat status {};
+  ASSERT_EQ(stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_EQ(Files(), std::vector<std::string>{"mouse.json"});
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 namespace vbench {
 namespace {
 
+// Our own comment lines: "# hidbench KEY: VALUE".
+constexpr const char* OwnComment = "# hidbench ";
+
 // Longest time a recording may span: hid-recorder writes six digits of
 // seconds, and the bench's delays stop at a day each.
 constexpr std::uint64_t MaxSeconds = 999999;
@@ -99,6 +102,56 @@ std::uint64_t EventTime(std::string_view word, const LineError& error) {
   return *seconds * 1000000 + *micros;
 }
 
+// Device text as a recording holds it: a person reads recordings with cat,
+// so nothing a terminal acts on is written as it is. Control characters (C0,
+// DEL, and C1 as UTF-8 writes it, C2 80 to C2 9F) become \xNN, a byte at a
+// time, and a backslash \\; UnescapedText takes them back.
+std::string EscapedText(std::string_view text) {
+  std::string out;
+  char escape[16];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
+                    static_cast<std::uint8_t>(text[i + 1]) >= 0x80 &&
+                    static_cast<std::uint8_t>(text[i + 1]) <= 0x9F;
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      out += escape;
+    } else if (c1) {
+      std::snprintf(escape, sizeof escape, "\\x%02x\\x%02x", byte,
+                    static_cast<std::uint8_t>(text[++i]));
+      out += escape;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// \xNN as the byte and \\ as one backslash; any other backslash, as
+// hid-recorder's own recordings may hold, is kept as it is.
+std::string UnescapedText(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "\\\\") {
+      out += '\\';
+      ++i;
+      continue;
+    }
+    if (text.substr(i, 2) == "\\x" && i + 3 < text.size()) {
+      if (const auto byte = Number(text.substr(i + 2, 2), 16, 2)) {
+        out += static_cast<char>(*byte);
+        i += 3;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 bool LooksLikeHidRecording(const std::string& text) {
@@ -117,6 +170,9 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text) {
     bool haveIds = false;
     InputReportIds declared;
     std::optional<std::uint64_t> lastTime;
+    // The product from our own comment line, which N: (manufacturer and
+    // product in one) would otherwise overwrite.
+    std::optional<std::string> product;
   };
   std::map<std::uint64_t, Recorded> recorded;
   Recorded* current = nullptr;
@@ -135,6 +191,29 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text) {
     std::string_view line(text.data() + start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // What hid-recorder's lines leave out, in a comment its tools pass over;
+    // only after a D: line, where we write it, so that the opening comment
+    // (the device's own name) can never be taken for one.
+    if (current && line.starts_with(OwnComment)) {
+      const std::string_view field = line.substr(std::string_view(OwnComment).size());
+      const std::size_t colon = field.find(": ");
+      if (colon == std::string_view::npos) continue;
+      const std::string_view key = field.substr(0, colon);
+      const std::string value = UnescapedText(field.substr(colon + 2));
+      Recorded& d = device();
+      if (key == "manufacturer") {
+        d.device.manufacturer = value;
+      } else if (key == "product") {
+        d.product = value;
+      } else if (key == "serial") {
+        d.device.serial = value;
+      } else if (key == "version") {
+        const auto version = Number(value, 16, 4);
+        if (!version) error.Throw("expected # hidbench version: and four hex digits");
+        d.device.version = static_cast<std::uint16_t>(*version);
+      }
+      continue;
+    }
     if (line.empty() || line[0] == '#') continue;
     if (line.size() < 2 || line[1] != ':')
       error.Throw("expected a line such as \"E: ...\", a comment or nothing");
@@ -152,7 +231,7 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text) {
       case 'N': {
         std::size_t from = 0;
         while (from < rest.size() && rest[from] == ' ') ++from;
-        device().device.product = std::string(rest.substr(from));
+        device().device.product = UnescapedText(rest.substr(from));
         break;
       }
       case 'P':
@@ -216,6 +295,7 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text) {
       throw std::runtime_error("hid-recorder file: no report descriptor (R:)" + which);
     if (!d.haveIds) throw std::runtime_error("hid-recorder file: no bus and IDs (I:)" + which);
     d.device.node = static_cast<int>(index);
+    if (d.product) d.device.product = d.product;
     // A recording names the device by its HID name only, as uhid creates one.
     d.device.usbParent = false;
     devices.push_back(std::move(d.device));
@@ -228,11 +308,20 @@ std::string HidRecordingText(const DeviceDescription& device) {
   if (device.manufacturer && !device.manufacturer->empty()) name = *device.manufacturer;
   if (device.product && !device.product->empty())
     name += (name.empty() ? "" : " ") + *device.product;
-  // Device text is any bytes: a line end in it would end the line.
-  for (char& c : name)
-    if (c == '\n' || c == '\r') c = ' ';
+  // Device text is any bytes: escaped, a line end in it cannot end the line
+  // nor an escape sequence reach the terminal of whoever reads the file.
+  name = EscapedText(name);
   std::string out = "# " + name + "\n# recorded by hidbench-cli record\nD: 0\n";
   char word[32];
+  // The strings apart and the version, which N: and I: do not hold.
+  const auto own = [&out](const char* key, const std::optional<std::string>& value) {
+    if (value) out += OwnComment + std::string(key) + ": " + EscapedText(*value) + "\n";
+  };
+  own("manufacturer", device.manufacturer);
+  own("product", device.product);
+  own("serial", device.serial);
+  std::snprintf(word, sizeof word, "%04x", device.version);
+  own("version", std::string(word));
   const auto bytes = [&](const std::vector<std::uint8_t>& data) {
     out += std::to_string(data.size());
     for (std::uint8_t byte : data) {
@@ -243,7 +332,9 @@ std::string HidRecordingText(const DeviceDescription& device) {
   };
   out += "R: ";
   bytes(device.reportDescriptor);
-  out += "N: " + name + "\nP: hidbench\n";
+  // No physical path is known here; hid-recorder writes P: empty where a
+  // device has none.
+  out += "N: " + name + "\nP: \n";
   std::snprintf(word, sizeof word, "I: %x %04x %04x\n", BusNumber(device.bus), device.vendorId,
                 device.productId);
   out += word;

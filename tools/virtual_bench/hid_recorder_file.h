@@ -1,12 +1,15 @@
 // hid-tools' hid-recorder text format, read and written: a recording made
 // with hid-recorder replays on the virtual bench, and one that hidbench-cli
 // records replays with hid-tools' hid-replay. The lines this system knows:
-//   # text                      a comment
+//   # text                      a comment; after D:, "# hidbench KEY: VALUE"
+//                               carries what the lines below leave out
+//                               (manufacturer, product, serial, version)
 //   D: 0                        the device the lines after it are about, when
 //                               a recording holds several
 //   R: 52 05 01 09 02 ...       the report descriptor: its length, its bytes
-//   N: Logitech USB Receiver    the HID name
-//   P: usb-0000:00:14.0-1/input1  the physical path (not used)
+//   N: Logitech USB Receiver    the HID name (device text: control characters
+//                               written \xNN, a backslash \\)
+//   P: usb-0000:00:14.0-1/input1  the physical path (not used; written empty)
 //   I: 3 046d c52b              bus, vendor and product ID, in hex
 //   E: 000001.250000 8 02 00 ...  an input report: seconds since the first,
 //                               its length, its bytes as hidraw's read() gives them
@@ -33,7 +36,9 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text);
 bool LooksLikeHidRecording(const std::string& text);
 
 // The device as hid-recorder writes one; the N: line is the manufacturer and
-// product, as the kernel's HID name joins them.
+// product, as the kernel's HID name joins them. Device text is escaped, so
+// that showing the file (cat) runs nothing in the terminal, and read back
+// as it was.
 std::string HidRecordingText(const DeviceDescription& device);
 
 }  // namespace vbench

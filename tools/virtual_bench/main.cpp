@@ -43,6 +43,14 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Asked for, the usage is the answer: on standard output, and success.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << Usage << vbench::ReplayOptionsUsage;
+      return 0;
+    }
+  }
   Arguments arguments;
   if (!ParseArguments(argc, argv, arguments)) {
     std::cerr << Usage << vbench::ReplayOptionsUsage;

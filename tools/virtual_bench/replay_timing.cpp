@@ -44,6 +44,12 @@ bool TakeReplayOption(int argc, char** argv, int& i, ReplayOptions& options) {
     return true;
   }
   if (arg != "--speed" || i + 1 >= argc) return false;
+  // Decimal, as documented: strtod alone would also take hex ("0x10"),
+  // exponents, "inf", signs and leading blanks.
+  const std::string_view text = argv[i + 1];
+  if (text.find_first_not_of("0123456789.") != std::string_view::npos ||
+      text.find_first_of("0123456789") == std::string_view::npos)
+    return false;
   char* end = nullptr;
   const double speed = std::strtod(argv[i + 1], &end);
   if (end == argv[i + 1] || *end != '\0') return false;

@@ -32,7 +32,8 @@ inline constexpr const char* ReplayOptionsUsage =
     "  --loop     start the input reports again after the last\n";
 
 // Takes argv[i] if it is a replay option ("--loop", or "--speed F", moving i
-// past F) and says whether it was; "--speed" without a number is not taken.
+// past F) and says whether it was; "--speed" without a decimal number (digits
+// and a point) is not taken.
 bool TakeReplayOption(int argc, char** argv, int& i, ReplayOptions& options);
 
 }  // namespace vbench

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -170,6 +171,33 @@ TEST_F(CommandLineTest, ReplaysARecordingFasterAndInALoop) {
   close(fd);
   ASSERT_EQ(kill(child_, SIGTERM), 0);
   EXPECT_EQ(WaitForExit(), 0);
+}
+
+// Help asked for is an answer, not a usage error; a bad option still is one.
+TEST_F(CommandLineTest, HelpIsAnAnswer) {
+  const struct {
+    std::string args;
+    int exitCode;
+    bool usageOnStdout;
+  } cases[] = {
+      {"--help", 0, true},
+      {"-h", 0, true},
+      {"--speed 0x10 a b", 2, false},
+      {"--frob a b", 2, false},
+  };
+  for (const auto& c : cases) {
+    const std::string command =
+        std::string(HIDBENCH_VIRTUAL_PROGRAM) + " " + c.args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char chunk[256];
+    while (const std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) out.append(chunk, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << c.args;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.args;
+    EXPECT_EQ(out.find("usage: hidbench-virtual") == 0, c.usageOnStdout) << c.args << out;
+  }
 }
 
 TEST_F(CommandLineTest, BadInputEndsWithAMessage) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -61,6 +62,38 @@ TEST(HidRecordingTest, WrittenBackItIsTheSameRecording) {
   // Its lines, as hid-recorder writes them.
   EXPECT_NE(written.find("\nI: 5 045e 0916\n"), std::string::npos) << written;
   EXPECT_NE(written.find("\nE: 000001.000500 3 00 00 00\n"), std::string::npos) << written;
+}
+
+// A device names itself with any bytes. Written, nothing in them reaches a
+// terminal that shows the file; read back, they are what they were, and so
+// are the strings and the version that N: and I: cannot hold.
+TEST(HidRecordingTest, DeviceTextIsEscapedAndComesBackWhole) {
+  vbench::DeviceDescription device = SampleDevice();
+  device.manufacturer = "Evil\x1b]0;owned\x07 C\\o";
+  device.product = "Mouse\x1b[2J\r\nE: 000000.000000 3 01 02 03\xc2\x9b \xc3\xa9\x7f";
+  device.serial = "S\x07N";
+  device.version = 0x1234;
+  const std::string written = vbench::HidRecordingText(device);
+  for (const unsigned char c : written)
+    EXPECT_TRUE(c >= 0x20 ? c != 0x7F : c == '\n') << "raw byte " << int(c) << " in\n" << written;
+  EXPECT_EQ(written.find("\xc2\x9b"), std::string::npos) << "C1 CSI written raw";
+  EXPECT_NE(written.find("\nN: Evil\\x1b]0;owned\\x07 C\\\\o Mouse\\x1b[2J\\x0d\\x0aE: "),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find("\nP: \n"), std::string::npos) << "no physical path is known";
+
+  const auto readBack = vbench::ParseHidRecording(written);
+  ASSERT_EQ(readBack.size(), 1u);
+  EXPECT_EQ(readBack[0].manufacturer, device.manufacturer);
+  EXPECT_EQ(readBack[0].product, device.product);
+  EXPECT_EQ(readBack[0].serial, device.serial);
+  EXPECT_EQ(readBack[0].version, 0x1234);
+  EXPECT_EQ(readBack[0].inputReports, device.inputReports);
+  EXPECT_EQ(vbench::HidRecordingText(readBack[0]), written);
+
+  // hid-recorder's own name line, backslash and all, reads as it stands.
+  const auto recorded = vbench::ParseHidRecording(WithLine("N:", "N: Vendor\\Dev \\q\n"));
+  EXPECT_EQ(recorded.at(0).product, "Vendor\\Dev \\q");
 }
 
 TEST(HidRecordingTest, AsJsonItIsTheSameDevice) {
@@ -186,6 +219,31 @@ TEST(ReplayTimingTest, SpeedScalesEachDelayAndLoopRepeats) {
   device.loopInputReports = true;
   std::vector<vbench::DeviceDescription> pauseRoundedAway = {device};
   EXPECT_THROW(vbench::ApplyReplayTiming(pauseRoundedAway, 1000, false), std::runtime_error);
+}
+
+// --speed takes a decimal number, as its usage says; anything else is not
+// taken, and the bench's command line then fails with its usage.
+TEST(ReplayTimingTest, SpeedIsDecimal) {
+  const struct {
+    std::string text;
+    std::optional<double> speed;
+  } cases[] = {
+      {"4", 4.0},  {"0.5", 0.5}, {"1000", 1000.0}, {".5", 0.5}, {"0x10", {}},
+      {"1e2", {}}, {"inf", {}},  {"nan", {}},      {"-2", {}},  {"+2", {}},
+      {" 2", {}},  {"", {}},     {"2x", {}},       {".", {}},
+  };
+  for (const auto& c : cases) {
+    std::string option = "--speed";
+    std::string value = c.text;
+    char* argv[] = {option.data(), value.data()};
+    int i = 0;
+    vbench::ReplayOptions options;
+    EXPECT_EQ(vbench::TakeReplayOption(2, argv, i, options), c.speed.has_value()) << c.text;
+    if (c.speed) {
+      EXPECT_EQ(options.speed, *c.speed) << c.text;
+      EXPECT_EQ(i, 1);
+    }
+  }
 }
 
 }  // namespace
