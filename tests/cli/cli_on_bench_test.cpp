@@ -217,7 +217,10 @@ TEST_F(CliOnBenchTest, FailuresAreInEnglish) {
     const CliRun run = RunCli(args);
     std::string line;
     for (const std::string& arg : args) line += arg + " ";
-    EXPECT_NE(run.exitCode, 0) << line;
+    // list shows each failure in its device's entry and still ends with 0.
+    if (args[0] != "list") {
+      EXPECT_NE(run.exitCode, 0) << line;
+    }
     // Cyrillic is U+0400 to U+04FF: in UTF-8, lead bytes D0 to D3.
     for (const std::string& text : {run.out, run.err})
       EXPECT_EQ(text.find_first_of("\xD0\xD1\xD2\xD3"), std::string::npos) << line << "\n" << text;

@@ -289,7 +289,7 @@ TEST_F(FloodedBenchTest, BenchServesAndStopsWhateverTheInputRate) {
   EXPECT_FALSE(lines.empty());
   for (const std::string& line : lines)
     EXPECT_THAT(Json::parse(line)["bytes"].get<std::string>(),
-                ContainsRegex("^00 [0-9A-F]{2} 0[0-3]( 00){6}$"));
+                ContainsRegex("^[0-9A-F]{2} 0[0-3]( 00){6}$"));
 
   auto stopped = std::async(std::launch::async, [this] { Bench().Stop(); });
   if (stopped.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {

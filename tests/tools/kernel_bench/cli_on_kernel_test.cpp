@@ -48,7 +48,8 @@ class CliOnKernelTest : public KernelBenchTest {
 
 TEST_F(CliOnKernelTest, MonitorGetInputAndSendOutput) {
   // The stream's five reports in order, each ID byte first and as long as its
-  // longest input report (ReadFile's framing), the first value decoded.
+  // longest input report (ReadFile's framing), every element of its value
+  // array decoded.
   const CliRun run = RunCli({"monitor", "--device", "1209:0010", "--json", "--count", "5"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const auto lines = Lines(run.out);
@@ -56,10 +57,11 @@ TEST_F(CliOnKernelTest, MonitorGetInputAndSendOutput) {
   const struct {
     int reportId;
     std::string bytes;
-    int logical;
+    std::vector<int> logical;
   } expected[] = {
-      {1, "01 0A 0B 0C", 0x0a}, {2, "02 AA BB 00", 0xaa}, {1, "01 1A 1B 1C", 0x1a},
-      {2, "02 CA FE 00", 0xca}, {1, "01 2A 2B 2C", 0x2a},
+      {1, "01 0A 0B 0C", {0x0a, 0x0b, 0x0c}}, {2, "02 AA BB 00", {0xaa, 0xbb}},
+      {1, "01 1A 1B 1C", {0x1a, 0x1b, 0x1c}}, {2, "02 CA FE 00", {0xca, 0xfe}},
+      {1, "01 2A 2B 2C", {0x2a, 0x2b, 0x2c}},
   };
   std::uint64_t lastTime = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -74,8 +76,8 @@ TEST_F(CliOnKernelTest, MonitorGetInputAndSendOutput) {
     EXPECT_EQ(field["kind"], "value");
     EXPECT_EQ(field["usage_page"], 0xFF00);
     EXPECT_EQ(field["usage"], expected[i].reportId);  // usage 1 in report 1, 2 in 2
-    EXPECT_EQ(field["logical"], expected[i].logical);
-    EXPECT_EQ(field["state"], "valid");
+    EXPECT_EQ(field["logical"], Json(expected[i].logical));
+    EXPECT_EQ(field["state"], Json(std::vector<std::string>(expected[i].logical.size(), "valid")));
   }
 
   // The quiet device has sent nothing: asked, it answers the first of its
@@ -240,7 +242,7 @@ TEST_F(FloodOnKernelTest, MonitorAndListEndWhateverTheInputRate) {
   EXPECT_FALSE(lines.empty());
   for (const std::string& line : lines)
     EXPECT_THAT(Json::parse(line)["bytes"].get<std::string>(),
-                ::testing::ContainsRegex("^00 [0-9A-F]{2} 0[0-3]( 00){6}$"));
+                ::testing::ContainsRegex("^[0-9A-F]{2} 0[0-3]( 00){6}$"));
   const CliRun list = RunCli({"list", "--json"}, killedAfter);
   EXPECT_EQ(list.exitCode, 0) << list.err;
   EXPECT_NE(list.out.find("\"Microsecond flood\""), std::string::npos) << list.out;

@@ -124,8 +124,7 @@ TEST_F(UhidReplayProgramTest, ReplaysARecordingFasterForTheCommandItRuns) {
     bytes.push_back(report["bytes"]);
     timesUs.push_back(report["time_us"]);
   }
-  EXPECT_EQ(bytes,
-            (std::vector<std::string>{"00 01 00 00", "00 00 00 00", "00 00 0A FF", "00 00 00 00"}));
+  EXPECT_EQ(bytes, (std::vector<std::string>{"01 00 00", "00 00 00", "00 0A FF", "00 00 00"}));
   // How fast it replays is ApplyReplayTiming's, which ReplayTimingTest checks:
   // an upper bound on the time here would fail on a busy machine.
   for (std::size_t i = 1; i < timesUs.size(); ++i) EXPECT_GE(timesUs[i], timesUs[i - 1]) << run.out;
