@@ -92,6 +92,13 @@ std::string UsageText(const UsbIds& names, USAGE page, USAGE usage) {
   return text;
 }
 
+std::string DecodedFieldsText(const std::vector<DecodedField>& fields, const UsbIds& names) {
+  std::string text;
+  for (const DecodedField& field : fields)
+    text += (text.empty() ? "" : "; ") + FieldText(field, names);
+  return text;
+}
+
 std::string ReportLine(const MonitoredReport& report, const UsbIds& names, bool decoded) {
   char time[32];
   std::snprintf(time, sizeof time, "%llu.%06llu s",
@@ -100,10 +107,7 @@ std::string ReportLine(const MonitoredReport& report, const UsbIds& names, bool 
   std::string line = std::string(time) + "  id " + std::to_string(ReportIdOf(report.bytes)) + "  " +
                      FormatHexLine(BytesAsSent(report.bytes));
   if (!decoded) return line;
-  std::string fields;
-  for (const DecodedField& field : report.fields)
-    fields += (fields.empty() ? "" : "; ") + FieldText(field, names);
-  return line + "  | " + TerminalText(fields);
+  return line + "  | " + TerminalText(DecodedFieldsText(report.fields, names));
 }
 
 std::string ReportJsonLine(const MonitoredReport& report, const UsbIds& names, bool decoded) {

@@ -33,6 +33,10 @@ struct MonitoredReport {
 // "Button 1 (Primary)" or "Direction-X" from usb.ids, else "0x09:0x0001".
 std::string UsageText(const UsbIds& names, USAGE page, USAGE usage);
 
+// The decoded fields as a line shows them, "Button 1 (Primary); X 5",
+// not yet escaped: usage names come from a file.
+std::string DecodedFieldsText(const std::vector<DecodedField>& fields, const UsbIds& names);
+
 // One line, without its line end: "0.012345 s  id 1  01 0A FF  | ..."
 // ("id 0  0A FF" for a device without report IDs)
 // (without the decoded fields when `decoded` is false).

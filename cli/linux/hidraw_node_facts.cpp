@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/device_roots/device_roots.h"
 #include "platform/device_setup/hid_device_identity.h"
 #include "platform/device_setup/hidraw_nodes.h"
 
@@ -50,6 +51,7 @@ HidrawNodeFacts ReadHidrawNodeFacts(const std::string& sysfsRoot, const std::str
   std::ifstream uevent(facts.classEntry + "/device/uevent");
   const std::string text{std::istreambuf_iterator<char>(uevent), std::istreambuf_iterator<char>()};
   facts.hidName = UeventHidName(text).value_or("");
+  facts.hidPhys = UeventHidPhys(text).value_or("");
   // usbhid's HID device sits in the directory of its USB interface.
   if (facts.bus == BUS_USB) {
     std::ifstream number(facts.classEntry + "/device/../bInterfaceNumber");
@@ -60,4 +62,10 @@ HidrawNodeFacts ReadHidrawNodeFacts(const std::string& sysfsRoot, const std::str
       facts.usbInterface = value;
   }
   return facts;
+}
+
+std::optional<HidrawNodeFacts> HidrawNodeFactsOfPath(const std::string& path) {
+  const auto number = HidrawNodeNumber(path.substr(path.rfind('/') + 1));
+  if (!number) return std::nullopt;
+  return ReadHidrawNodeFacts(SysfsRoot(), DevRoot(), *number);
 }

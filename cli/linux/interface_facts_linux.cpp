@@ -3,8 +3,6 @@
 
 #include "cli/interface_facts.h"
 #include "cli/linux/hidraw_node_facts.h"
-#include "platform/device_roots/device_roots.h"
-#include "platform/device_setup/hidraw_nodes.h"
 
 namespace {
 
@@ -31,11 +29,10 @@ std::string BusToken(std::uint32_t bus) {
 
 InterfaceFacts ReadInterfaceFacts(const std::string& path) {
   InterfaceFacts facts;
-  const auto number = HidrawNodeNumber(path.substr(path.rfind('/') + 1));
-  if (!number) return facts;
-  const HidrawNodeFacts node = ReadHidrawNodeFacts(SysfsRoot(), DevRoot(), *number);
-  if (node.bus) facts.bus = BusToken(*node.bus);
-  facts.busNumber = node.bus;
-  facts.interfaceNumber = node.usbInterface;
+  const std::optional<HidrawNodeFacts> node = HidrawNodeFactsOfPath(path);
+  if (!node) return facts;
+  if (node->bus) facts.bus = BusToken(*node->bus);
+  facts.busNumber = node->bus;
+  facts.interfaceNumber = node->usbInterface;
   return facts;
 }

@@ -11,9 +11,12 @@
 #include "cli/input_report_stream.h"
 #include "cli/interface_facts.h"
 #include "cli/json_output.h"
+#include "cli/linux/hidraw_node_facts.h"
 #include "cli/linux/report_descriptor_bytes.h"
 #include "cli/linux/whole_file.h"
 #include "cli/list_output.h"
+#include "cli/report_text.h"
+#include "cli/usb_ids.h"
 #include "tools/virtual_bench/description_writer.h"
 #include "tools/virtual_bench/hid_recorder_file.h"
 #include "tools/virtual_bench/input_report_ids.h"
@@ -77,6 +80,10 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
   device.numberedInputReports = numbered;
 
   const Answer<HIDP_CAPS> caps = queries.Capabilities(handle);
+  // hid-recorder text shows each report decoded, for whoever reads the file;
+  // the decoder keeps the device's parsed descriptor, not the handle.
+  std::optional<Answer<ReportDecoder>> decoder;
+  if (options.format == "hid-recorder") decoder = ReportDecoder::For(queries, handle);
   if (options.features && caps.value && caps.value->FeatureReportByteLength > 0) {
     const ULONG length = caps.value->FeatureReportByteLength;
     for (const std::uint8_t id : vbench::DeclaredFeatureReports(device.reportDescriptor).ids) {
@@ -135,8 +142,26 @@ int RunRecord(const DeviceQueries& queries, const RecordOptions& options, std::o
   }
   queries.Close(handle);
 
-  const std::string text = options.format == "json" ? vbench::DeviceDescriptionsJson({device})
-                                                    : vbench::HidRecordingText(device);
+  std::string text;
+  if (options.format == "json") {
+    text = vbench::DeviceDescriptionsJson({device});
+  } else {
+    vbench::RecordingNotes notes;
+    if (const auto node = HidrawNodeFactsOfPath(path)) notes.physicalPath = node->hidPhys;
+    // Decoded as monitor shows them, once the capture is over; without a
+    // decoder the file has no decoded lines rather than wrong ones.
+    if (decoder && decoder->value) {
+      const UsbIds& names = InstalledUsbIds();
+      for (const vbench::InputReport& captured : device.inputReports) {
+        // The buffer as the class library hands it: the ID byte first, 0
+        // where the device numbers none.
+        std::vector<std::uint8_t> buffer(numbered ? 0 : 1, 0);
+        buffer.insert(buffer.end(), captured.bytes.begin(), captured.bytes.end());
+        notes.decodedReports.push_back(DecodedFieldsText(decoder->value->Decode(buffer), names));
+      }
+    }
+    text = vbench::HidRecordingText(device, notes);
+  }
   // The file first: after a hang-up the summary may have nowhere to go.
   if (options.outputFile.empty()) {
     out << text;

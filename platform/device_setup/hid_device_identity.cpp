@@ -47,6 +47,10 @@ std::optional<std::string> UeventHidName(std::string_view uevent) {
   return ValueUpTo(uevent, "HID_NAME", false, "HID_PHYS");
 }
 
+std::optional<std::string> UeventHidPhys(std::string_view uevent) {
+  return ValueUpTo(uevent, "HID_PHYS", true, "HID_UNIQ");
+}
+
 std::optional<std::string> UeventHidUniq(std::string_view uevent) {
   return ValueUpTo(uevent, "HID_UNIQ", true, "MODALIAS");
 }

@@ -8,8 +8,9 @@
 // in that order, each value as it is, and the name, the physical path and
 // the unique name are the device's own text: a name holding a newline can
 // add a line that reads like any key. So the IDs are never taken from
-// uevent, and the two texts are cut by the kernel's fixed order: the name
-// runs from the first HID_NAME line to the last HID_PHYS line, the unique
+// uevent, and the three texts are cut by the kernel's fixed order: the name
+// runs from the first HID_NAME line to the last HID_PHYS line, the physical
+// path from the last HID_PHYS line to the last HID_UNIQ line, the unique
 // name from the last HID_UNIQ line to the last MODALIAS line. Lines that a
 // name adds come before the kernel's own HID_PHYS, HID_UNIQ and MODALIAS
 // lines, so they end up inside the name and never in another value. (Only
@@ -35,6 +36,10 @@ std::optional<HidDeviceIds> HidDeviceNameIds(std::string_view deviceName);
 // The device's name (HID_NAME) in a HID device's uevent text, newlines and
 // all; nullopt when the text has no such line.
 std::optional<std::string> UeventHidName(std::string_view uevent);
+
+// The device's physical path (HID_PHYS: "usb-0000:00:14.0-1/input0"),
+// nullopt when the text has no such line.
+std::optional<std::string> UeventHidPhys(std::string_view uevent);
 
 // The device's unique name (HID_UNIQ: a Bluetooth device's address, a
 // serial number), nullopt when the text has no such line.

@@ -241,6 +241,53 @@ TEST_F(RecordBusTest, AnyBusKeepsItsNumber) {
 
 namespace {
 
+// hid-recorder text as people read it in a bug report: the device's
+// physical path on P: (the bench's HID_PHYS) and, before each E: line, the
+// report decoded as monitor decodes it; neither changes what reads back.
+TEST_F(RecordBusTest, HidRecorderTextShowsThePathAndEachReportDecoded) {
+  std::ifstream sample(SAMPLE_DEVICES);
+  Json device = Json::parse(sample)[2];  // the Bluetooth mouse: buttons, X and Y
+  device["node"] = 0;
+  device["inputReports"] = Json::array(
+      {{{"delayMs", 0}, {"bytes", "01 05 fd"}}, {{"delayMs", 0}, {"bytes", "06 80 7f"}}});
+  ASSERT_TRUE(StartBench(Json::array({device}).dump()));
+  const std::string file = WorkDir() + "/recording.hid";
+  const CliRun record =
+      RunCli({"record", "--device", "0", "--count", "2", "--format", "hid-recorder", "-o", file});
+  ASSERT_EQ(record.exitCode, 0) << record.err;
+  const std::string text = Contents(file);
+  const std::vector<std::string> lines = Lines(text);
+
+  const std::string uevent = Contents(Bench().SysfsRoot() + "/class/hidraw/hidraw0/device/uevent");
+  const std::string key = "\nHID_PHYS=";
+  const std::size_t at = uevent.find(key);
+  ASSERT_NE(at, std::string::npos) << uevent;
+  const std::size_t from = at + key.size();
+  const std::string path = uevent.substr(from, uevent.find('\n', from) - from);
+  ASSERT_FALSE(path.empty()) << uevent;
+  EXPECT_THAT(lines, ::testing::Contains("P: " + path)) << text;
+
+  std::vector<std::string> decoded;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].starts_with("E: ")) continue;
+    ASSERT_GT(i, 0u);
+    decoded.push_back(lines[i - 1]);
+  }
+  // Usage names are the installed usb.ids' own: only the values are fixed.
+  EXPECT_THAT(decoded, ::testing::ElementsAre(
+                           ::testing::MatchesRegex("# ReportID: 0 / [^;,]+; [^;]+ 5; [^;]+ -3"),
+                           ::testing::MatchesRegex("# ReportID: 0 / [^;,]+, [^;,]+; "
+                                                   "[^;]+ -128 \\(out of range\\); [^;]+ 127")))
+      << text;
+
+  const std::vector<vbench::DeviceDescription> recorded = vbench::ParseDevicesFile(text);
+  ASSERT_EQ(recorded.size(), 1u);
+  ASSERT_EQ(recorded[0].inputReports.size(), 2u);
+  EXPECT_EQ(recorded[0].inputReports[0].bytes, (std::vector<std::uint8_t>{0x01, 0x05, 0xfd}));
+  EXPECT_EQ(recorded[0].inputReports[1].bytes, (std::vector<std::uint8_t>{0x06, 0x80, 0x7f}));
+  EXPECT_EQ(recorded[0].product, "Bluetooth Mouse");
+}
+
 // A string the class library cannot hand over whole (longer than its
 // buffer) is left out of the recording with its reason, as list gives it.
 TEST_F(RecordBusTest, StringThatCannotBeReadIsSaidWithItsReason) {

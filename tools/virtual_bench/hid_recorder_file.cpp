@@ -303,7 +303,7 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text) {
   return devices;
 }
 
-std::string HidRecordingText(const DeviceDescription& device) {
+std::string HidRecordingText(const DeviceDescription& device, const RecordingNotes& notes) {
   std::string name;
   if (device.manufacturer && !device.manufacturer->empty()) name = *device.manufacturer;
   if (device.product && !device.product->empty())
@@ -332,14 +332,22 @@ std::string HidRecordingText(const DeviceDescription& device) {
   };
   out += "R: ";
   bytes(device.reportDescriptor);
-  // No physical path is known here; hid-recorder writes P: empty where a
-  // device has none.
-  out += "N: " + name + "\nP: \n";
+  // hid-recorder writes P: empty where a device has no physical path.
+  out += "N: " + name + "\nP: " + EscapedText(notes.physicalPath) + "\n";
   std::snprintf(word, sizeof word, "I: %x %04x %04x\n", BusNumber(device.bus), device.vendorId,
                 device.productId);
   out += word;
   std::uint64_t time = 0;
-  for (const InputReport& report : device.inputReports) {
+  for (std::size_t i = 0; i < device.inputReports.size(); ++i) {
+    const InputReport& report = device.inputReports[i];
+    // Always after "# ReportID: ", so that no decoded text, escaped as it
+    // is, can read as one of our own "# hidbench " lines.
+    if (i < notes.decodedReports.size()) {
+      const std::uint8_t id =
+          device.numberedInputReports && !report.bytes.empty() ? report.bytes[0] : 0;
+      out +=
+          "# ReportID: " + std::to_string(id) + " / " + EscapedText(notes.decodedReports[i]) + "\n";
+    }
     time += report.delayMs * 1000ULL + report.delayUs;
     std::snprintf(word, sizeof word, "E: %06llu.%06llu ",
                   static_cast<unsigned long long>(time / 1000000),

@@ -4,12 +4,14 @@
 //   # text                      a comment; after D:, "# hidbench KEY: VALUE"
 //                               carries what the lines below leave out
 //                               (manufacturer, product, serial, version)
+//   # ReportID: 1 / ...         the report below decoded, for people (not read)
 //   D: 0                        the device the lines after it are about, when
 //                               a recording holds several
 //   R: 52 05 01 09 02 ...       the report descriptor: its length, its bytes
 //   N: Logitech USB Receiver    the HID name (device text: control characters
 //                               written \xNN, a backslash \\)
-//   P: usb-0000:00:14.0-1/input1  the physical path (not used; written empty)
+//   P: usb-0000:00:14.0-1/input1  the physical path (device text, escaped as
+//                               N:; not read: a description has no place for it)
 //   I: 3 046d c52b              bus, vendor and product ID, in hex
 //   E: 000001.250000 8 02 00 ...  an input report: seconds since the first,
 //                               its length, its bytes as hidraw's read() gives them
@@ -35,10 +37,19 @@ std::vector<DeviceDescription> ParseHidRecording(const std::string& text);
 // first character that is not a blank is neither '[' nor '{'.
 bool LooksLikeHidRecording(const std::string& text);
 
+// What a recording shows beside the description, for the people who read
+// it: neither is read back.
+struct RecordingNotes {
+  std::string physicalPath;  // the P: line; empty where the device has none
+  // One line per input report, in order, written as "# ReportID: N / TEXT"
+  // before its E: line; none where the reports could not be decoded.
+  std::vector<std::string> decodedReports;
+};
+
 // The device as hid-recorder writes one; the N: line is the manufacturer and
 // product, as the kernel's HID name joins them. Device text is escaped, so
 // that showing the file (cat) runs nothing in the terminal, and read back
 // as it was.
-std::string HidRecordingText(const DeviceDescription& device);
+std::string HidRecordingText(const DeviceDescription& device, const RecordingNotes& notes = {});
 
 }  // namespace vbench

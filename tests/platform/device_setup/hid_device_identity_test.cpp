@@ -1,5 +1,5 @@
 // A HID device's IDs from the kernel's name for it, and its name and unique
-// name from uevent, where the device's own text may hold newlines.
+// name and physical path from uevent, where the device's own text may hold newlines.
 #include "platform/device_setup/hid_device_identity.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ std::string Uevent(const std::string& name, const std::string& phys, const std::
          "\nMODALIAS=hid:b0003g0001v00001209p0000A000\n";
 }
 
-TEST(HidDeviceIdentityTest, NameAndUniqueNameCannotBeMadeUpByTheName) {
+TEST(HidDeviceIdentityTest, NamePathAndUniqueNameCannotBeMadeUpByTheName) {
   const struct {
     std::string name, phys, uniq;
   } cases[] = {
@@ -24,12 +24,14 @@ TEST(HidDeviceIdentityTest, NameAndUniqueNameCannotBeMadeUpByTheName) {
       {"", "", ""},
       {"Prod\nHID_ID=0005:0000DEAD:0000BEEF", "usb-1/input0", "A1B2"},
       {"BT\nHID_UNIQ=spoofed-serial", "phys", ""},
+      {"BT\nHID_PHYS=spoofed-path", "usb-0000:00:14.0-1/input0", "u"},
       {"BT\nHID_UNIQ=spoofed\nMODALIAS=x\nHID_PHYS=p\n", "phys", "real"},
       {"HID_NAME=twice", "HID_UNIQ=from-phys", "with = sign"},
   };
   for (const auto& c : cases) {
     const std::string uevent = Uevent(c.name, c.phys, c.uniq);
     EXPECT_EQ(UeventHidName(uevent), c.name) << uevent;
+    EXPECT_EQ(UeventHidPhys(uevent), c.phys) << uevent;
     EXPECT_EQ(UeventHidUniq(uevent), c.uniq) << uevent;
   }
   EXPECT_EQ(UeventHidName("HID_ID=0003:00000001:00000002\n"), std::nullopt);
@@ -37,6 +39,8 @@ TEST(HidDeviceIdentityTest, NameAndUniqueNameCannotBeMadeUpByTheName) {
   // is its own line.
   EXPECT_EQ(UeventHidName("HID_ID=0003:00000001:00000002\nHID_NAME=Pad\nHID_UNIQ=x\n"), "Pad");
   EXPECT_EQ(UeventHidUniq("HID_ID=0003:00000001:00000002\nHID_UNIQ=x\nHID_PHYS=p\n"), "x");
+  EXPECT_EQ(UeventHidPhys("HID_ID=0003:00000001:00000002\nHID_PHYS=p\nMODALIAS=m\n"), "p");
+  EXPECT_EQ(UeventHidPhys("HID_ID=0003:00000001:00000002\nHID_NAME=HID_PHYS=x\n"), std::nullopt);
   EXPECT_EQ(UeventHidUniq("HID_ID=0003:00000001:00000002\nHID_NAME=HID_UNIQ=x\n"), std::nullopt);
 }
 

@@ -96,6 +96,39 @@ TEST(HidRecordingTest, DeviceTextIsEscapedAndComesBackWhole) {
   EXPECT_EQ(recorded.at(0).product, "Vendor\\Dev \\q");
 }
 
+// What the file shows only for people: the physical path on P:, each report
+// decoded on a comment line before its E: line. Both escaped as device text,
+// no decoded text can pass for one of our own "# hidbench" lines, and the
+// recording reads back as it was.
+TEST(HidRecordingTest, PhysicalPathAndDecodedReportsAreShownAndNotRead) {
+  const vbench::DeviceDescription device = SampleDevice();
+  ASSERT_EQ(device.inputReports.size(), 4u);
+  const vbench::RecordingNotes notes{
+      "usb-0000:00:14.0-1/input0\x1b[2J",
+      {"Button 1 (Primary)", "X 5; Y -3", "\nD: 1\n# hidbench serial: forged\xc2\x9b",
+       "hidbench version: 9999"}};
+  const std::string written = vbench::HidRecordingText(device, notes);
+  for (const unsigned char c : written)
+    EXPECT_TRUE(c >= 0x20 ? c != 0x7F : c == '\n') << "raw byte " << int(c) << " in\n" << written;
+  EXPECT_NE(written.find("\nP: usb-0000:00:14.0-1/input0\\x1b[2J\n"), std::string::npos) << written;
+  const char* const expected[] = {
+      "# ReportID: 0 / Button 1 (Primary)\nE: 000000.000000 3 01 00 00\n",
+      "# ReportID: 0 / X 5; Y -3\nE: 000000.250000 3 00 00 00\n",
+      "# ReportID: 0 / \\x0aD: 1\\x0a# hidbench serial: forged\\xc2\\x9b\nE: 000000.250000 3 00 0a "
+      "ff\n",
+      "# ReportID: 0 / hidbench version: 9999\nE: 000001.000500 3 00 00 00\n",
+  };
+  for (const char* lines : expected) EXPECT_NE(written.find(lines), std::string::npos) << lines;
+
+  const auto readBack = vbench::ParseHidRecording(written);
+  ASSERT_EQ(readBack.size(), 1u);
+  EXPECT_EQ(readBack[0].serial, device.serial);
+  EXPECT_EQ(readBack[0].version, device.version);
+  EXPECT_EQ(readBack[0].inputReports, device.inputReports);
+  EXPECT_EQ(vbench::HidRecordingText(readBack[0], notes), written);
+  EXPECT_EQ(vbench::HidRecordingText(readBack[0]), vbench::HidRecordingText(device));
+}
+
 TEST(HidRecordingTest, AsJsonItIsTheSameDevice) {
   vbench::DeviceDescription device = SampleDevice();
   device.serial = "A1B2";
