@@ -1,3 +1,5 @@
+// On Linux a node refused for want of permission is granted per device by
+// allow, which writes a udev rule for that one device.
 #include <cerrno>
 
 #include "cli/open_advice.h"
