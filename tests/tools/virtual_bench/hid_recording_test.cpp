@@ -114,8 +114,8 @@ TEST(HidRecordingTest, PhysicalPathAndDecodedReportsAreShownAndNotRead) {
   const char* const expected[] = {
       "# ReportID: 0 / Button 1 (Primary)\nE: 000000.000000 3 01 00 00\n",
       "# ReportID: 0 / X 5; Y -3\nE: 000000.250000 3 00 00 00\n",
-      "# ReportID: 0 / \\x0aD: 1\\x0a# hidbench serial: forged\\xc2\\x9b\nE: 000000.250000 3 00 0a "
-      "ff\n",
+      ("# ReportID: 0 / \\x0aD: 1\\x0a# hidbench serial: forged\\xc2\\x9b\nE: 000000.250000 3 00 "
+       "0a ff\n"),
       "# ReportID: 0 / hidbench version: 9999\nE: 000001.000500 3 00 00 00\n",
   };
   for (const char* lines : expected) EXPECT_NE(written.find(lines), std::string::npos) << lines;
